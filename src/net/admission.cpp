@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -499,6 +500,34 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint3
   if (behind >= 0 || places_of(places, count, ip) > 0) return behind;
   if (const int v = slowest_or_idlest(places, upto, now); v >= 0) return v;
   return oldest_of_more_than_a_share(places, upto, mine_held);
+}
+
+namespace {
+
+// First match wins. Nothing here is charged to an address (adm_settle).
+constexpr AdmPartnerRule kPartnerRules[] = {
+    // A newcomer that leaves pays what its stay held the game beyond its link.
+    {ADM_NEWCOMER | ADM_LEFT, 0, false, NET_DROP_OTHER, ADM_WORDS_NONE, ADM_PAY_HELD},
+    // A partner that leaves pays nothing.
+    {ADM_LEFT, 0, false, NET_DROP_OTHER, ADM_WORDS_NONE, ADM_PAY_NOTHING},
+    // A newcomer silent past its link's wait, the reserve spent: let go, nothing of its link's wait paid.
+    {ADM_NEWCOMER | ADM_SILENT | ADM_SPENT, 0, true, NET_DROP_SILENT, ADM_WORDS_NEWCOMER, ADM_PAY_NOTHING},
+    // A newcomer below the floor, the reserve spent: let go, the round it was given paid too.
+    {ADM_NEWCOMER | ADM_SLOW | ADM_SPENT, 0, true, NET_DROP_SLOW, ADM_WORDS_FLOOR_SO_FAR, ADM_PAY_ROUND},
+    // A partner past its first frames silent 12 s: let go.
+    {ADM_LONG_SILENT, ADM_NEWCOMER, true, NET_DROP_SILENT, ADM_WORDS_SILENT, ADM_PAY_NOTHING},
+    // Anyone below the floor over 20 s: let go.
+    {ADM_FLOOR, 0, true, NET_DROP_SLOW, ADM_WORDS_FLOOR, ADM_PAY_NOTHING},
+    // Anything else plays on (a silent or slow newcomer paid from the reserve as it passes).
+    {0, 0, false, NET_DROP_OTHER, ADM_WORDS_NONE, ADM_PAY_NOTHING},
+};
+
+}  // namespace
+
+const AdmPartnerRule& adm_partner_rule(uint8_t facts) {
+  for (const AdmPartnerRule& r : kPartnerRules)
+    if ((facts & r.all_of) == r.all_of && !(facts & r.none_of)) return r;
+  return kPartnerRules[std::size(kPartnerRules) - 1];
 }
 
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {

@@ -308,6 +308,39 @@ int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint3
 // How this side dropped a partner: for silence, below the floor, or for an
 // input no guest sends (a frame other than the one due, or too far ahead).
 enum NetDrop { NET_DROP_SILENT, NET_DROP_SLOW, NET_DROP_OTHER };
+// What becomes of the lockstep's partner, and what the reserve pays for it:
+// one row of a table (adm_partner_rule, docs/online-admission.md) for what
+// the lockstep saw. The lockstep measures; the row decides.
+enum AdmFact : uint8_t {
+  ADM_NEWCOMER = 1,     // a host's partner in its first NET_TRUSTED_FRAMES frames
+  ADM_SILENT = 2,       // a newcomer's wait for one input outlasts its link's (adm_link_wait_ms)
+  ADM_SLOW = 4,         // a newcomer's game ran below the floor, less one round of the delay's frames
+  ADM_SPENT = 8,        // the reserve does not cover what that held the game
+  ADM_LONG_SILENT = 16, // a wait for one input past NET_SILENCE_MS
+  ADM_FLOOR = 32,       // the game below the floor over NET_SLOW_WINDOW_MS, waiting 3/4 of it
+  ADM_LEFT = 64,        // it left (a goodbye, a hang-up, a cut)
+};
+enum AdmWords : uint8_t {
+  ADM_WORDS_NONE,
+  ADM_WORDS_SILENT,      // "partner not responding", the silence's seconds
+  ADM_WORDS_NEWCOMER,    // silent, or the floor's where its inputs still came (its last seconds)
+  ADM_WORDS_FLOOR_SO_FAR,  // the floor's, over its game so far (20 s at most)
+  ADM_WORDS_FLOOR,       // the floor's, over NET_SLOW_WINDOW_MS
+};
+enum AdmPay : uint8_t {
+  ADM_PAY_NOTHING,  // beyond what a silent or slow newcomer pays as it passes, in every row
+  ADM_PAY_ROUND,    // the round it was given too, into a debt
+  ADM_PAY_HELD,     // what its stay held the game beyond its link, into a debt of a whole reserve at most
+};
+struct AdmPartnerRule {
+  uint8_t all_of, none_of;  // AdmFact: the row is the first whose facts all hold and none of the others
+  bool drop;                // let go; otherwise it plays on (or has left)
+  NetDrop kind;
+  AdmWords words;
+  AdmPay pay;
+};
+const AdmPartnerRule& adm_partner_rule(uint8_t facts);
+
 struct AdmVisit {
   uint32_t ip;
   bool left;           // it said goodbye or hung up; otherwise it was dropped

@@ -329,28 +329,47 @@ void floor_words(NetLockstep* l, uint32_t now, uint32_t frames, uint32_t windowM
   *args = {frames, (windowMs + 999) / 1000, static_cast<uint32_t>(helps)};
 }
 
-// A newcomer below the floor (see NET_SLOW_MIN_FPS) pays the time it was
-// judged on (the wait, or the window) beyond what it was given (its link's
-// wait, or one round of the delay's frames) that the reserve has not paid
-// yet; once the reserve is spent it is let go: true, the kind of drop and
-// the words then set (a silence's number is the caller's). One let go below
-// the floor's pace pays the round it was given too, into a debt; a silent
-// one pays nothing of its link's wait, which is its link's, not what it held
-// the game: a far friend whose lid closed leaves the reserve out of debt for
-// its next try. Its link's wait stands on its round
-// trip end to end, as its pongs tell (adm_link_wait_ms), never on TCP's,
-// which behind a relay is only the one to the relay; before its first pong
-// a wait up to the longest of a link a game is played on is the link's, and
-// one longer, still unanswered, is judged as a near link's from its start.
-// Once a pong has come, the round trips it measured stand (none recent: a
-// near link's), so that holding the pongs after one buys no more.
-bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
+// What a newcomer's waits and pace show: whether it is silent (its wait for one input outlasts its
+// link's) or slow (its game, since it began and over 20 s at most, ran below the floor less one
+// round of the delay's frames), what it was given (its link's wait, or the round), the window
+// judged, and the time beyond what it was given that the reserve has not paid yet (unpaid).
+// Its link's wait stands on its round trip end to end, as its pongs tell (adm_link_wait_ms),
+// never on TCP's, which behind a relay is only the one to the relay; before its first pong a
+// wait up to the longest of a link a game is played on is the link's, and one longer, still
+// unanswered, is judged as a near link's from its start. Once a pong has come, the round trips
+// it measured stand (none recent: a near link's), so that holding the pongs after one buys no
+// more.
+struct NewcomerJudged {
+  uint8_t facts;  // AdmFact
+  uint32_t given, window, due;
+  NetPaceFigures r;
+};
+
+// What the reserve has paid is a stretch of time, [paid_from, paid_to]: of the time past `since`,
+// what it has not paid yet. A silence judged, once long enough, from its start pays the part of
+// this wait before the stretch too (the window's claim may have begun paying later in it); no
+// time is paid twice.
+uint32_t unpaid(NetLockstep* l, uint32_t since, bool silent, uint32_t now) {
+  if (static_cast<int32_t>(now - since) <= 0) return 0;
+  uint32_t due = now - l->paid_to;
+  if (static_cast<int32_t>(since - l->paid_to) > 0) {
+    due = now - since, l->paid_from = since;
+  } else if (silent && static_cast<int32_t>(l->paid_from - since) > 0 &&
+             static_cast<int32_t>(l->paid_from - l->wait_since_ms) >= 0) {
+    due += l->paid_from - since, l->paid_from = since;
+  }
+  l->paid_to = now;
+  return due;
+}
+
+NewcomerJudged judge_newcomer(NetLockstep* l, uint32_t now) {
+  NewcomerJudged j{};
   const uint32_t wait = now - l->wait_since_ms;
   const int rtt = l->rtt_count ? std::max(round_trips(l, now).usual, 0) : -1;
   const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
-  const uint32_t window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
-  const NetPaceFigures r = rate_in(l, now, window);
-  const uint32_t there = window > r.away ? window - r.away : 0;
+  j.window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
+  j.r = rate_in(l, now, j.window);
+  const uint32_t there = j.window - std::min(j.window, j.r.away);
   // A link at the floor brings the delay's frames of both sides at once, one round of them each
   // round trip: the time of one round at the floor's pace is its own.
   const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
@@ -358,32 +377,18 @@ bool newcomer_spent(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, 
   // One none of whose inputs has come is not slow but silent (a cut as its game began, say), and
   // is judged as a silence.
   const bool heard = l->remote_upto != static_cast<uint32_t>(l->delay);
-  const bool slow = heard && uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
-  if (!silent && !slow) return false;
-  const uint32_t given = silent ? link : round;
-  // What the reserve has paid is a stretch of time, [paid_from, paid_to]: a silence judged, once
-  // long enough, from its start pays the part of this wait before the stretch too (the window's
-  // claim may have begun paying later in it); no time is paid twice.
-  const uint32_t since = (silent ? l->wait_since_ms : now - there) + given;
-  uint32_t due = 0;
-  if (static_cast<int32_t>(now - since) > 0) {
-    if (static_cast<int32_t>(since - l->paid_to) > 0) {
-      due = now - since, l->paid_from = since;
-    } else {
-      due = now - l->paid_to;
-      if (silent && static_cast<int32_t>(l->paid_from - since) > 0 &&
-          static_cast<int32_t>(l->paid_from - l->wait_since_ms) >= 0)
-        due += l->paid_from - since, l->paid_from = since;
-    }
-    l->paid_to = now;
-  }
-  const bool spent = bucket_level(&l->reserve, BUCKET_RESERVE, now) <= static_cast<int32_t>(due);
-  if (spent && !silent) due += given;
+  const bool slow = heard && uint64_t(j.r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
+  j.facts = static_cast<uint8_t>(ADM_SILENT * silent | ADM_SLOW * slow);
+  if (!j.facts) return j;
+  j.given = silent ? link : round;
+  j.due = unpaid(l, (silent ? l->wait_since_ms : now - there) + j.given, silent, now);
+  j.facts |= static_cast<uint8_t>(ADM_SPENT * (bucket_level(&l->reserve, BUCKET_RESERVE, now) <= int32_t(j.due)));
+  return j;
+}
+
+void pay_reserve(NetLockstep* l, uint32_t due) {
   l->spent += due, l->paid_all += due;
   l->reserve.level -= static_cast<int32_t>(due);
-  if (!spent) return false;
-  if (!silent) *kind = NET_DROP_SLOW, floor_words(l, now, r.frames, window, told, args);
-  return true;
 }
 
 // What the partner's waits for its inputs held this side's game beyond what
@@ -420,13 +425,12 @@ uint32_t held_beyond_link(const NetLockstep* l, uint32_t now) {
 // link held nothing beyond its link, and pays nothing, so that its next try
 // is not kept waiting for a debt; a partner that stays pays nothing.
 void pay_newcomer_leave(NetLockstep* l, uint32_t now) {
-  if (!l->playing || !is_newcomer(l)) return;
+  const uint8_t facts = static_cast<uint8_t>(ADM_LEFT | ADM_NEWCOMER * (l->playing && is_newcomer(l)));
+  if (adm_partner_rule(facts).pay != ADM_PAY_HELD) return;
   const uint32_t held = held_beyond_link(l, now);
   if (held <= l->paid_all) return;
   const int32_t most = bucket_level(&l->reserve, BUCKET_RESERVE, now) + static_cast<int32_t>(NET_RESERVE_MS);
-  const uint32_t due = std::min(held - l->paid_all, static_cast<uint32_t>(std::max(most, 0)));
-  l->spent += due, l->paid_all += due;
-  l->reserve.level -= static_cast<int32_t>(due);
+  pay_reserve(l, std::min(held - l->paid_all, static_cast<uint32_t>(std::max(most, 0))));
 }
 
 // A newcomer let go for its waits whose inputs still came (the last one no longer ago than a link
@@ -443,29 +447,34 @@ void newcomer_words(NetLockstep* l, uint32_t now, NetTold* told, NetToldArgs* ar
   }
 }
 
-// Whether the partner holds the game past the silence or the slow bound;
-// *kind says which, *told and *args what the partner is told.
+// Whether the partner holds the game past the silence or the slow bound, by the row of
+// adm_partner_rule its facts make; *kind says which, *told and *args what the partner is told.
+// A newcomer silent or slow pays the reserve as it passes, whichever row decides. No wait reaches
+// three quarters of the window here: a partner's silence is let go at NET_SILENCE_MS, a
+// newcomer's once the reserve, far smaller, is spent.
 bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, NetToldArgs* args) {
-  *kind = NET_DROP_SILENT, *told = TOLD_HOST_SILENT;
-  if (is_newcomer(l) && newcomer_spent(l, now, kind, told, args)) {
-    if (*kind == NET_DROP_SILENT) newcomer_words(l, now, told, args);
-    return true;
-  }
-  if (!is_newcomer(l) && now - l->wait_since_ms > NET_SILENCE_MS) return true;
-  // No wait reaches three quarters of the window here: a partner's silence
-  // is let go at NET_SILENCE_MS, a newcomer's once the reserve, far smaller,
-  // is spent.
-  const uint32_t window = NET_SLOW_WINDOW_MS;
-  *kind = NET_DROP_SLOW;
   static_assert(NET_SILENCE_MS < NET_SLOW_WINDOW_MS * 3 / 4, "a silence is let go before the floor looks at it");
-  if (now - l->lock_since_ms < window) return false;
-  const NetPaceFigures r = rate_in(l, now, window);
   static_assert(NET_SLOW_WINDOW_MS / 1000 * NET_SLOW_MIN_FPS <= NET_RATE_FRAMES, "the rate needs its frames");
   static_assert(NET_SLOW_MIN_FPS == 4, "the words name the floor");
-  if (r.frames >= window / 1000 * NET_SLOW_MIN_FPS || uint64_t(r.waited) * 4 < uint64_t(window) * 3) return false;
-  // The words name the link, and the input delay that would cover its round trips, as the title's.
-  floor_words(l, now, r.frames, window, told, args);
-  return true;
+  const uint32_t window = NET_SLOW_WINDOW_MS;
+  const bool newcomer = is_newcomer(l);
+  const NewcomerJudged j = newcomer ? judge_newcomer(l, now) : NewcomerJudged{};
+  const NetPaceFigures r = rate_in(l, now, window);
+  const bool floor = now - l->lock_since_ms >= window && r.frames < window / 1000 * NET_SLOW_MIN_FPS &&
+                     uint64_t(r.waited) * 4 >= uint64_t(window) * 3;
+  const uint8_t facts = static_cast<uint8_t>(j.facts | ADM_NEWCOMER * newcomer | ADM_FLOOR * floor |
+                                             ADM_LONG_SILENT * (now - l->wait_since_ms > NET_SILENCE_MS));
+  const AdmPartnerRule& rule = adm_partner_rule(facts);
+  pay_reserve(l, j.due + j.given * (rule.pay == ADM_PAY_ROUND));
+  *kind = rule.kind, *told = TOLD_HOST_SILENT;
+  switch (rule.words) {
+    case ADM_WORDS_NEWCOMER: newcomer_words(l, now, told, args); break;
+    case ADM_WORDS_FLOOR_SO_FAR: floor_words(l, now, j.r.frames, j.window, told, args); break;
+    // The words name the link, and the input delay that would cover its round trips, as the title's.
+    case ADM_WORDS_FLOOR: floor_words(l, now, r.frames, window, told, args); break;
+    default: break;
+  }
+  return rule.drop;
 }
 
 // The pace window since the lockstep settled, and what ran in it once half of it has.

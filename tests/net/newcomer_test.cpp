@@ -69,6 +69,7 @@ struct LockRun {
   Partner partner{};
   uint32_t tookMs = 0;
   bool playedOn = false;  // still playing at the end
+  bool hangsUp = false;   // the partner hangs up at the end, while the game plays
   std::string log;
 };
 void runLockstep(LockRun* r, bool newcomer, uint32_t burst, uint32_t everyMs, uint32_t forMs,
@@ -90,11 +91,17 @@ void runLockstep(LockRun* r, bool newcomer, uint32_t burst, uint32_t everyMs, ui
     r->partner.read();
   }
   r->tookMs = FakeClock::now - began;
-  r->log = testing::internal::GetCapturedStdout();
   r->playedOn = r->lock->playing;
+  if (r->hangsUp && r->lock->playing) {
+    plat_close(sv[1]);
+    sv[1] = PLAT_NO_SOCKET;
+    for (int k = 0; k < 1000 && r->lock->playing; k++, FakeClock::now += kTickMs) net_lock_next_frame(r->lock.get(), 0, &p1, &p2);
+    EXPECT_FALSE(r->lock->playing) << "the host read the hang-up";
+  }
+  r->log = testing::internal::GetCapturedStdout();
   if (r->lock->playing) net_lock_close(r->lock.get());
   if (r->lock->outcome.bye_sock != PLAT_NO_SOCKET) plat_close(r->lock->outcome.bye_sock);  // the owner's goodbye
-  plat_close(sv[1]);
+  if (sv[1] != PLAT_NO_SOCKET) plat_close(sv[1]);
 }
 
 }  // namespace
@@ -166,5 +173,39 @@ TEST(NewcomerWaits, OneAnsweredPingEndsTheAllowanceOfAnUnansweredLink) {
     // 1.6 s waits of which 0.6 s are its link's: a second each from a
     // reserve of 4 s that comes back 0.13 s in each 2 s, so 5 waits, 10 s.
     EXPECT_LT(r.tookMs, 12000u) << r.log;
+  }
+}
+
+// What the reserve pays for a partner, by the lockstep's table
+// (docs/online-admission.md, rows 2 and 4), on a link that answers no ping.
+// A partner past its first frames whose inputs come every 4 s, each wait
+// longer than a round trip and a resend at the 1 s round trip of a link not
+// yet shown (2 x 1 s + 0.2 s), hangs up after 9 s: it pays nothing, a partner's
+// waits are never the reserve's. A newcomer at two inputs a second is let go
+// below the floor once the reserve (4 s, full, and 1 ms back each 15 ms of
+// the ~10 s it plays: under 0.7 s) is spent, and pays the round it was given
+// too, into a debt: 2 x 3 frames of delay at 4 frames a second, 1.5 s. So it
+// spends 5.5 s at least, and without the round 4.8 s at most.
+TEST(NewcomerWaits, TheReservePaysNothingForAPartnerAndTheRoundTooForANewcomerLetGoBelowTheFloor) {
+  struct Case {
+    const char* what;
+    bool newcomer;
+    uint32_t everyMs, forMs;
+    bool playsOn, hangsUp;
+    uint32_t spentAtLeast, spentAtMost;
+  } cases[] = {
+      {"a partner whose inputs come every 4 s, which hangs up after 9 s", false, 4000, 9000, true, true, 0, 0},
+      {"a newcomer at two inputs a second", true, 500, 3 * NET_SLOW_WINDOW_MS, false, false, 5500, 8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    LockRun r;
+    r.hangsUp = c.hangsUp;
+    runLockstep(&r, c.newcomer, 1, c.everyMs, c.forMs);
+    EXPECT_EQ(r.playedOn, c.playsOn) << r.log << r.lock->outcome.why;
+    printf("%s: spent %.1f s of the reserve\n", c.what, r.lock->spent / 1000.0);
+    EXPECT_GE(r.lock->spent, c.spentAtLeast) << r.log;
+    EXPECT_LE(r.lock->spent, c.spentAtMost) << r.log;
   }
 }
