@@ -459,17 +459,26 @@ bool tempName(const char* path, int attempt, char* out, size_t size) {
 // there. Only a regular file of this user's is removed (its name, never
 // what it leads to); anything else, another user's file above all, stays
 // as it is, and the next name is taken.
+// A new file at the temporary name tmp, in place of a leftover of this
+// user's there (EEXIST: the name stays taken).
+int createAtTempName(int dirFd, const char* tmp, mode_t mode) {
+  for (int tries = 0; tries < 3; tries++) {
+    int fd = createNewFileAt(dirFd, tmp, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    struct stat st;
+    if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!ownRegularFile(st)) break;
+    if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t mode) {
   for (int attempt = 0; attempt < 100; attempt++) {
     if (!tempName(path, attempt, tmp, tmpSize)) return -1;
-    for (int tries = 0; tries < 3; tries++) {
-      int fd = createNewFileAt(dirFd, tmp, mode);
-      if (fd >= 0 || errno != EEXIST) return fd;
-      struct stat st;
-      if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (!ownRegularFile(st)) break;
-      if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
-    }
+    int fd = createAtTempName(dirFd, tmp, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
@@ -726,6 +735,39 @@ bool reordersOrControls(uint32_t cp) {
          (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+// The C escape a character is written as, or null: the ones that have a
+// letter of their own, and the backslash itself.
+const char* escapeOf(unsigned char c) {
+  switch (c) {
+    case '\n': return "\\n";
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\\': return "\\\\";
+    default: return nullptr;
+  }
+}
+
+// The character at c (a byte from 0x80 up) written to out: as it is, as
+// "\uNNNN" where it changes how the rest of the line shows, or as "\xNN"
+// where it is no UTF-8; the bytes it took.
+int appendNonAscii(std::string& out, const unsigned char* c) {
+  char hex[16];
+  uint32_t cp = 0;
+  const int len = utf8At(c, &cp);
+  if (!len) {
+    snprintf(hex, sizeof hex, "\\x%02x", *c);
+    out += hex;
+    return 1;
+  }
+  if (reordersOrControls(cp)) {
+    snprintf(hex, sizeof hex, "\\u%04x", (unsigned)cp);
+    out += hex;
+  } else {
+    out.append((const char*)c, (size_t)len);
+  }
+  return len;
+}
+
 }  // namespace
 
 std::string printable(const char* text) {
@@ -737,33 +779,15 @@ std::string printable(const char* text) {
   std::string out;
   for (const unsigned char* c = (const unsigned char*)text; *c;) {
     char hex[16];
-    if (*c == '\n') {
-      out += "\\n";
-    } else if (*c == '\t') {
-      out += "\\t";
-    } else if (*c == '\r') {
-      out += "\\r";
-    } else if (*c == '\\') {
-      out += "\\\\";
+    const char* escape = escapeOf(*c);
+    if (escape) {
+      out += escape;
     } else if (*c < 0x20 || *c == 0x7F) {
       snprintf(hex, sizeof hex, "\\x%02x", *c);
       out += hex;
     } else if (*c >= 0x80) {
-      uint32_t cp = 0;
-      int len = utf8At(c, &cp);
-      if (!len) {
-        snprintf(hex, sizeof hex, "\\x%02x", *c);
-        out += hex;
-      } else if (reordersOrControls(cp)) {
-        snprintf(hex, sizeof hex, "\\u%04x", (unsigned)cp);
-        out += hex;
-        c += len;
-        continue;
-      } else {
-        out.append((const char*)c, (size_t)len);
-        c += len;
-        continue;
-      }
+      c += appendNonAscii(out, c);
+      continue;
     } else {
       out += (char)*c;
     }
