@@ -292,6 +292,14 @@ bool lockRetried(Battery& b, Lock& k) {
   return true;
 }
 
+// Who holds the lock found taken, its file having names names: setup, or
+// another copy of the game.
+static Kept takenBy(nlink_t names) {
+  const SetupDoes setup = setupDoes();
+  if (setup != SetupDoes::Nothing) return keptBy(setup, false);
+  return names > 1 ? Kept::SharedLockFile : Kept::Other;
+}
+
 bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
   const int held = k.fd;
   k = Lock{};
@@ -317,9 +325,8 @@ bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   }
   if (err == EWOULDBLOCK) {
-    const SetupDoes setup = setupDoes();
     k.shared = k.sharedAtStart = true;
-    k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : names > 1 ? Kept::SharedLockFile : Kept::Other;
+    k.why = takenBy(names);
     // A copy that outlives an uninstall never takes the folder over: no
     // program is left there, and setup may remove the folder (with a
     // purge, the saved games first) right after it lets the lock go, so

@@ -42,14 +42,13 @@ static std::string homeRefuses(size_t bytes) {
   int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool told = probe >= 0 && fstatvfs(probe, &fs) == 0;
   if (probe >= 0) close(probe);
-  if (told) {
-    if (fs.f_flag & ST_RDONLY) return strerror(EROFS);
-    const unsigned long long room =
-        (unsigned long long)(geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * (unsigned long long)fs.f_frsize;
-    // Room for the file and its temporary copy, side by side.
-    if (room < 2ull * bytes + 4096 || (fs.f_files && (geteuid() == 0 ? fs.f_ffree : fs.f_favail) < 2))
-      return strerror(ENOSPC);
-  }
+  if (!told) return "";
+  if (fs.f_flag & ST_RDONLY) return strerror(EROFS);
+  const unsigned long long room =
+      (unsigned long long)(geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * (unsigned long long)fs.f_frsize;
+  // Room for the file and its temporary copy, side by side.
+  if (room < 2ull * bytes + 4096 || (fs.f_files && (geteuid() == 0 ? fs.f_ffree : fs.f_favail) < 2))
+    return strerror(ENOSPC);
   return "";
 }
 

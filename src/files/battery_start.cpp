@@ -28,28 +28,31 @@
 
 namespace sram {
 
+// What a battery file at real that could not be opened (why) is found to be.
+static Found foundUnopened(Battery& b, const char* real, const char* why) {
+  if (b.onDisk.present) {
+    b.why = why;
+    return Found::Refused;
+  }
+  if (!b.nameId.link) return Found::Nothing;
+  // A link whose file is gone (moved, or on a disk that is not there):
+  // the saved games may well be elsewhere. A folder that is there may be
+  // the bare mount point of a disk that is away.
+  const int err = folderProblem(real);
+  b.awaits = err == 0 ? Awaits::File : Awaits::Folder;
+  if (err == 0) return Found::LinkToNoFile;
+  if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
+  b.why = strerror(err);
+  return Found::LinkUnreachable;
+}
+
 // Reads the battery file at real into the machine.
 static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
   char why[128];
   std::vector<uint8_t> bytes;
   FILE* f = openRegularFileAt(baseFd(), kBatteryName, why, sizeof why);
   if (b.onDisk.present) notePlace(b, real);
-  if (!f) {
-    if (b.onDisk.present) {
-      b.why = why;
-      return Found::Refused;
-    }
-    if (!b.nameId.link) return Found::Nothing;
-    // A link whose file is gone (moved, or on a disk that is not there):
-    // the saved games may well be elsewhere. A folder that is there may be
-    // the bare mount point of a disk that is away.
-    const int err = folderProblem(real);
-    b.awaits = err == 0 ? Awaits::File : Awaits::Folder;
-    if (err == 0) return Found::LinkToNoFile;
-    if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
-    b.why = strerror(err);
-    return Found::LinkUnreachable;
-  }
+  if (!f) return foundUnopened(b, real, why);
   // One byte more tells a longer file from one of exactly that size.
   bytes.resize(kBatteryMax + 1);
   size_t n = fread(bytes.data(), 1, bytes.size(), f);

@@ -92,6 +92,36 @@ int createNewFileAt(int dirFd, const char* name, mode_t mode) {
   return fd;
 }
 
+// Why a file of the kind mode is not opened (0: it is): a link, a device
+// or a socket never; a folder or a FIFO only where any kind is asked for.
+static int kindProblem(mode_t mode, bool anyKind) {
+  if (S_ISLNK(mode)) return ELOOP;
+  if (S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode)) return ENODEV;
+  if (anyKind) return 0;
+  if (S_ISDIR(mode)) return EISDIR;
+  return S_ISREG(mode) ? 0 : ENODEV;
+}
+
+// The file that the O_PATH descriptor path holds (got, found at name in
+// dirFd), opened for use with flags.
+static int reopenHeld(int path, int dirFd, const char* name, int flags, const struct stat& got) {
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", path);
+  // (The /proc entry is a link to the file held: followed on purpose.)
+  int fd = open(self, flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  // No /proc: by the name again, and only when it still leads to the file
+  // looked at.
+  fd = openat(dirFd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  struct stat again;
+  if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != got.st_dev || again.st_ino != got.st_ino)) {
+    close(fd);
+    errno = EAGAIN;
+    return -1;
+  }
+  return fd;
+}
+
 int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st) {
   // O_PATH opens the name itself (a link as a link) and starts nothing a
   // device does on open; only once it is seen for what it is, the very
@@ -99,34 +129,10 @@ int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct 
   int path = openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (path < 0) return -1;
   struct stat got;
-  if (fstat(path, &got) != 0) {
-    int err = errno;
-    close(path);
-    errno = err;
-    return -1;
-  }
-  int err = 0;
-  if (S_ISLNK(got.st_mode)) err = ELOOP;
-  else if (S_ISCHR(got.st_mode) || S_ISBLK(got.st_mode) || S_ISSOCK(got.st_mode)) err = ENODEV;
-  else if (!anyKind && S_ISDIR(got.st_mode)) err = EISDIR;
-  else if (!anyKind && !S_ISREG(got.st_mode)) err = ENODEV;
+  int err = fstat(path, &got) == 0 ? kindProblem(got.st_mode, anyKind) : errno;
   int fd = -1;
   if (!err) {
-    char self[64];
-    snprintf(self, sizeof self, "/proc/self/fd/%d", path);
-    // (The /proc entry is a link to the file held: followed on purpose.)
-    fd = open(self, flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      // No /proc: by the name again, and only when it still leads to the
-      // file looked at.
-      fd = openat(dirFd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-      struct stat again;
-      if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != got.st_dev || again.st_ino != got.st_ino)) {
-        close(fd);
-        fd = -1;
-        errno = EAGAIN;
-      }
-    }
+    fd = reopenHeld(path, dirFd, name, flags, got);
     if (fd < 0) err = errno;
   }
   close(path);
@@ -676,31 +682,35 @@ std::vector<std::string> folderEntriesAt(int dirFd) {
   return names;
 }
 
+// Removes entry of dirFd where it is a leftover temporary file of one of
+// names, said so; true when it was.
+static bool removeIfStale(int dirFd, const char* shownDir, const std::string& entry, const char* const* names, int count) {
+  // Names of ours only: another program's temporary file (setup's among
+  // them) is never named so, and may be written right now whatever its
+  // times say.
+  long pid = 0;
+  for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
+  if (pid <= 0) return false;
+  // Only this user's own regular file is a copy's leftover: anything else
+  // at such a name (another user's file, on a disk others share) is left
+  // as it is, and named as nothing of the game's.
+  struct stat st;
+  if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !ownRegularFile(st)) return false;
+  // A copy that is still running may be writing it right now, but only
+  // for as long as a write takes: a file that has not been touched for
+  // longer belongs to a copy that did not end, whatever process holds its
+  // number now (pid 1 in a container always runs).
+  if (processRuns((pid_t)pid) && !tempIsOld(st)) return false;
+  if (unlinkat(dirFd, entry.c_str(), 0) != 0) return false;
+  printf("removed %s, left by a copy of the game that did not end\n",
+         printable((std::string(shownDir) + entry).c_str()).c_str());
+  return true;
+}
+
 int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
   int removed = 0;
-  for (const std::string& entry : folderEntriesAt(dirFd)) {
-    // Names of ours only: another program's temporary file (setup's among
-    // them) is never named so, and may be written right now whatever its
-    // times say.
-    long pid = 0;
-    for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
-    if (pid <= 0) continue;
-    // Only this user's own regular file is a copy's leftover: anything else
-    // at such a name (another user's file, on a disk others share) is left
-    // as it is, and named as nothing of the game's.
-    struct stat st;
-    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !ownRegularFile(st)) continue;
-    // A copy that is still running may be writing it right now, but only
-    // for as long as a write takes: a file that has not been touched for
-    // longer belongs to a copy that did not end, whatever process holds its
-    // number now (pid 1 in a container always runs).
-    if (processRuns((pid_t)pid) && !tempIsOld(st)) continue;
-    if (unlinkat(dirFd, entry.c_str(), 0) == 0) {
-      printf("removed %s, left by a copy of the game that did not end\n",
-             printable((std::string(shownDir) + entry).c_str()).c_str());
-      removed++;
-    }
-  }
+  for (const std::string& entry : folderEntriesAt(dirFd))
+    if (removeIfStale(dirFd, shownDir, entry, names, count)) removed++;
   return removed;
 }
 
@@ -710,11 +720,19 @@ int removeStaleTemps(const char* const* names, int count) {
 
 namespace {
 
+// The length of the UTF-8 sequence that the byte lead begins; 0 for one
+// that begins none (F5 to FF would lead past U+10FFFF).
+int sequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  return 0;
+}
+
 // The length of the well-formed UTF-8 sequence at c and its code point; 0
 // when it is none (a stray byte, an overlong or cut-off sequence).
 int utf8At(const unsigned char* c, uint32_t* cp) {
-  // F5 to FF begin no sequence at all (they would lead past U+10FFFF).
-  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 && c[0] <= 0xEF ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
+  const int len = sequenceLength(c[0]);
   if (!len) return 0;
   uint32_t v = c[0] & (0x7F >> len);
   for (int i = 1; i < len; i++) {
