@@ -567,9 +567,14 @@ static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, con
                    !unusable.empty());
   }
   for (const FoundRescue& r : all) {
-    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
-    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize, unrecorded);
-    else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
+    switch (r.of) {
+      case RescueOf::OtherFolder:
+      case RescueOf::CouldBeOther: tellOtherFoldersRescue(b, r, real); break;
+      case RescueOf::NoRecord: tellUnrecordedRescue(b, r, real, ramSize, unrecorded); break;
+      case RescueOf::NotYet: removeUnwrittenRescue(r); break;
+      case RescueOf::ThisFolder:
+      case RescueOf::NotAsRecorded: break;  // told above
+    }
   }
 }
 

@@ -406,27 +406,34 @@ const char* fileProblem(int err) {
   return strerror(err);
 }
 
+// Puts in out (of size bytes) what the link at out (st) leads to, as a
+// path relative to dirFd as out's own is; false where it is not followed.
+static bool followLink(int dirFd, LinkWalk& walk, char* out, size_t size, const struct stat& st) {
+  // The folder holding the link: a user who may write there may swap the
+  // link for another at any time.
+  struct stat folder{};
+  const char* slash = strrchr(out, '/');
+  const int dirLen = slash ? (int)(slash - out) + 1 : 0;
+  const std::string linkFolder = slash ? std::string(out, (size_t)dirLen) : std::string(".");
+  if (geteuid() == 0 && fstatat(dirFd, linkFolder.c_str(), &folder, 0) != 0) {
+    errno = LINK_UNTRUSTED;
+    return false;
+  }
+  std::string target;
+  if (!walk.follow(dirFd, out, st, folder, &target)) return false;
+  // A relative target is relative to the folder of the link (and so, like
+  // the link's own name, to dirFd).
+  const std::string joined = target[0] == '/' ? target : std::string(out, (size_t)dirLen) + target;
+  return snprintf(out, size, "%s", joined.c_str()) < (int)size;
+}
+
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   if (snprintf(out, size, "%s", path) >= (int)size) return false;
   LinkWalk walk;
   for (;;) {
-    struct stat st, folder{};
+    struct stat st;
     if (fstatat(dirFd, out, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
-    // The folder holding the link: a user who may write there may swap the
-    // link for another at any time.
-    const char* slash = strrchr(out, '/');
-    const int dirLen = slash ? (int)(slash - out) + 1 : 0;
-    const std::string linkFolder = slash ? std::string(out, (size_t)dirLen) : std::string(".");
-    if (geteuid() == 0 && fstatat(dirFd, linkFolder.c_str(), &folder, 0) != 0) {
-      errno = LINK_UNTRUSTED;
-      return false;
-    }
-    std::string target;
-    if (!walk.follow(dirFd, out, st, folder, &target)) return false;
-    // A relative target is relative to the folder of the link (and so, like
-    // the link's own name, to dirFd).
-    const std::string joined = target[0] == '/' ? target : std::string(out, (size_t)dirLen) + target;
-    if (snprintf(out, size, "%s", joined.c_str()) >= (int)size) return false;
+    if (!followLink(dirFd, walk, out, size, st)) return false;
   }
 }
 
