@@ -33,6 +33,24 @@ namespace sram {
 // Why a lock file is not taken: another user's thing is at its name.
 constexpr int kOthersLock = EPERM;
 
+// The lock file found at name, opened where it is no other user's thing
+// (kOthersLock: it is).
+static int openFoundLock(int dirFd, const char* name, struct stat* st) {
+  if (fstatat(dirFd, name, st, AT_SYMLINK_NOFOLLOW) == 0 && !othersOwner(*st).empty()) {
+    errno = kOthersLock;
+    return -1;
+  }
+  int fd = openExistingAt(dirFd, name, O_RDONLY, true, st);
+  // What was opened is looked at itself: the name may hold another thing
+  // by now.
+  if (fd >= 0 && !othersOwner(*st).empty()) {
+    close(fd);
+    errno = kOthersLock;
+    return -1;
+  }
+  return fd;
+}
+
 // The lock file, made new when there is none; one that is there is opened
 // only once it is seen to be no link (folders whose lock files lead to one
 // file, /dev/null, would lock each other out), no device (whose opening
@@ -49,22 +67,8 @@ constexpr int kOthersLock = EPERM;
 static int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
   struct stat st {};
   int fd = createNewFileAt(dirFd, name, 0644);
-  if (fd >= 0) {
-    st.st_nlink = 1;
-  } else if (errno == EEXIST) {
-    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !othersOwner(st).empty()) {
-      errno = kOthersLock;
-      return -1;
-    }
-    fd = openExistingAt(dirFd, name, O_RDONLY, true, &st);
-    // What was opened is looked at itself: the name may hold another thing
-    // by now.
-    if (fd >= 0 && !othersOwner(st).empty()) {
-      close(fd);
-      errno = kOthersLock;
-      return -1;
-    }
-  }
+  if (fd >= 0) st.st_nlink = 1;
+  else if (errno == EEXIST) fd = openFoundLock(dirFd, name, &st);
   if (names) *names = fd >= 0 && S_ISREG(st.st_mode) ? st.st_nlink : 1;
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
   int err = errno;
@@ -292,6 +296,14 @@ bool lockRetried(Battery& b, Lock& k) {
   return true;
 }
 
+// Who holds the lock found taken, its file having names names: setup, or
+// another copy of the game.
+static Kept takenBy(nlink_t names) {
+  const SetupDoes setup = setupDoes();
+  if (setup != SetupDoes::Nothing) return keptBy(setup, false);
+  return names > 1 ? Kept::SharedLockFile : Kept::Other;
+}
+
 bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
   const int held = k.fd;
   k = Lock{};
@@ -317,9 +329,8 @@ bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
     snprintf(path, sizeof path, "%s%s", g_base, kLockName);
   }
   if (err == EWOULDBLOCK) {
-    const SetupDoes setup = setupDoes();
     k.shared = k.sharedAtStart = true;
-    k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : names > 1 ? Kept::SharedLockFile : Kept::Other;
+    k.why = takenBy(names);
     // A copy that outlives an uninstall never takes the folder over: no
     // program is left there, and setup may remove the folder (with a
     // purge, the saved games first) right after it lets the lock go, so

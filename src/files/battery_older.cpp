@@ -159,6 +159,14 @@ static std::vector<Older> olderFiles(const char* path) {
   return all;
 }
 
+// The last of kept that holds the same saves as o, or null.
+static const Older* sameSavesAs(const Older& o, const std::vector<Older*>& kept) {
+  const Older* same = nullptr;
+  for (const Older* k : kept)
+    if (o.read && k->read && o.bytes == k->bytes) same = k;
+  return same;
+}
+
 // Which of them stay: the battery file, and the newest older file that
 // holds other saves than every one kept. Every other one is removed, with a
 // line that says why.
@@ -169,9 +177,7 @@ static std::vector<Older*> keepNewest(std::vector<Older>& all, FileStepHook afte
   std::stable_sort(others.begin(), others.end(),
                    [](const Older* a, const Older* b) { return earlier(b->written, a->written); });
   for (Older* o : others) {
-    const Older* same = nullptr;
-    for (const Older* k : kept)
-      if (o->read && k->read && o->bytes == k->bytes) same = k;
+    const Older* same = sameSavesAs(*o, kept);
     if (!same && (int)kept.size() < kOlderKept) {
       kept.push_back(o);
       continue;

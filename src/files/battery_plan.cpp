@@ -15,25 +15,27 @@ SramSavePlan sramPlanSave(const SramSaveLook& l) {
   // A file made on a bare mount point is hidden by the disk once it is back,
   // and the disk's own file is not the one written.
   if (l.away) return {S::Away};
+  // No file there: the battery file is written.
+  if (!l.present) return {S::Write};
   // A file that does not hold what the game last read or wrote there
   // (another program, or another copy of the game from elsewhere, wrote it
   // meanwhile) is kept as a refused one is. Its bytes are compared, not its
   // times: an editor or rsync can put those back.
-  if (l.refused && l.present) return {S::Write, l.refusedWhy.c_str()};
-  if (l.present && l.cameBack)
+  if (l.refused) return {S::Write, l.refusedWhy.c_str()};
+  if (l.cameBack)
     return {S::Write,
             "it was not there when the game started (its disk was away?), and holds saved games the game did not "
             "play on from",
             true};
   // Unread, it may hold another copy's newer play as well as the game's own:
   // it is neither written over nor renamed.
-  if (l.present && !l.holdsWritten && !l.unreadable.empty()) return {S::Unreadable};
-  if (l.present && !l.holdsWritten && l.lockWasGone)
+  if (!l.holdsWritten && !l.unreadable.empty()) return {S::Unreadable};
+  if (!l.holdsWritten && l.lockWasGone)
     return {S::Write,
             "it was changed since the game read it, while the folder's lock file was gone: by another copy of "
             "Quillmoor 3 that played from this folder meanwhile, or by another program"};
-  if (l.present && !l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
-  if (l.present && l.olderAside)
+  if (!l.holdsWritten) return {S::Write, "it was changed by another program since the game read it"};
+  if (l.olderAside)
     return {S::Write, "it holds older saved games than those the game played on from", true};
   return {S::Write};
 }

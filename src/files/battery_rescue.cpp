@@ -42,14 +42,13 @@ static std::string homeRefuses(size_t bytes) {
   int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool told = probe >= 0 && fstatvfs(probe, &fs) == 0;
   if (probe >= 0) close(probe);
-  if (told) {
-    if (fs.f_flag & ST_RDONLY) return strerror(EROFS);
-    const unsigned long long room =
-        (unsigned long long)(geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * (unsigned long long)fs.f_frsize;
-    // Room for the file and its temporary copy, side by side.
-    if (room < 2ull * bytes + 4096 || (fs.f_files && (geteuid() == 0 ? fs.f_ffree : fs.f_favail) < 2))
-      return strerror(ENOSPC);
-  }
+  if (!told) return "";
+  if (fs.f_flag & ST_RDONLY) return strerror(EROFS);
+  const unsigned long long room =
+      (unsigned long long)(geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * (unsigned long long)fs.f_frsize;
+  // Room for the file and its temporary copy, side by side.
+  if (room < 2ull * bytes + 4096 || (fs.f_files && (geteuid() == 0 ? fs.f_ffree : fs.f_favail) < 2))
+    return strerror(ENOSPC);
   return "";
 }
 
@@ -303,6 +302,38 @@ SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const Sram
   return RescueOf::OtherFolder;
 }
 
+// The rescue file at name in the home folder, a file of this user's (st),
+// with its record and whose it is.
+static FoundRescue rescueAt(int home, const std::string& name, const struct stat& st, const RescueOwner& owner) {
+  char why[128];
+  std::vector<uint8_t> text;
+  FoundRescue r;
+  r.found = true;
+  r.name = name;
+  r.path = homeNow() + name;
+  r.written = st.st_mtim;
+  r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
+  // A record counts only as a file of this user's: a link or another
+  // user's file at its name says nothing of whose the saves are.
+  struct stat recordSt;
+  bool recorded = ownRegularAt(home, recordName(name).c_str(), &recordSt) &&
+                  readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
+                  parseRecord(std::string(text.begin(), text.end()), &r.record);
+  // The game writes whole paths: a folder that is not one leads wherever
+  // the game happens to be started from, which says nothing of whose the
+  // saves are (a battery file that is not one is never matched).
+  if (recorded && (r.record.folder.empty() || r.record.folder[0] != '/')) {
+    r.recordProblem = "its record names the folder " + r.record.folder + ", not a whole path";
+    recorded = false;
+  }
+  r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
+  if (r.of == RescueOf::NotYet && recorded) r.recordOf = sramRescueWhose(&r.record, 1, owner);
+  if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
+    r.folderProblem = sramPlaceProblem(r.record.folder);
+  if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
+  return r;
+}
+
 namespace sram {
 
 // Every rescue file in the home folder, the newest first, each with whose
@@ -316,33 +347,7 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
     const std::string name = rescueName(i);
     struct stat st;
     if (!ownRegularAt(home, name.c_str(), &st)) continue;
-    char why[128];
-    std::vector<uint8_t> text;
-    FoundRescue r;
-    r.found = true;
-    r.name = name;
-    r.path = homeNow() + name;
-    r.written = st.st_mtim;
-    r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
-    // A record counts only as a file of this user's: a link or another
-    // user's file at its name says nothing of whose the saves are.
-    struct stat recordSt;
-    bool recorded = ownRegularAt(home, recordName(name).c_str(), &recordSt) &&
-                    readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
-                    parseRecord(std::string(text.begin(), text.end()), &r.record);
-    // The game writes whole paths: a folder that is not one leads wherever
-    // the game happens to be started from, which says nothing of whose the
-    // saves are (a battery file that is not one is never matched).
-    if (recorded && (r.record.folder.empty() || r.record.folder[0] != '/')) {
-      r.recordProblem = "its record names the folder " + r.record.folder + ", not a whole path";
-      recorded = false;
-    }
-    r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
-    if (r.of == RescueOf::NotYet && recorded) r.recordOf = sramRescueWhose(&r.record, 1, owner);
-    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
-      r.folderProblem = sramPlaceProblem(r.record.folder);
-    if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
-    all.push_back(std::move(r));
+    all.push_back(rescueAt(home, name, st, owner));
   }
   // Of two written at the same time, the first name stays first.
   std::stable_sort(all.begin(), all.end(),
@@ -352,24 +357,27 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
 
 }  // namespace sram
 
+// What is at a rescue's name and at its record's name, where it is
+// not this user's.
+static void addNotOursAt(std::vector<SramHomeRescue>& all, int home, const std::string& name) {
+  const std::string whole = homeNow() + name;
+  struct stat st;
+  if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    const std::string words = notOwnWords(st);
+    if (words.empty()) return;  // a rescue: its record is named with it
+    all.push_back({whole, recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
+  }
+  if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const std::string words = notOwnWords(st);
+  if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
+}
+
 // What is at the rescue names and the records' names that is not this
 // user's: named as what it is and whose, never taken for a rescue.
 static void addNotOurs(std::vector<SramHomeRescue>& all) {
   const int home = homeFd();
   if (home < 0) return;
-  for (int i = 1; i <= kRescueNames; i++) {
-    const std::string name = rescueName(i), whole = homeNow() + name;
-    struct stat st;
-    if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      const std::string words = notOwnWords(st);
-      if (words.empty()) continue;  // a rescue: its record is named with it
-      all.push_back({whole, recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
-    }
-    if (fstatat(home, recordName(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      const std::string words = notOwnWords(st);
-      if (!words.empty()) all.push_back({recordName(whole), recordName(whole), RescueOf::NoRecord, RescueOf::NoRecord, words});
-    }
-  }
+  for (int i = 1; i <= kRescueNames; i++) addNotOursAt(all, home, rescueName(i));
 }
 
 std::vector<SramHomeRescue> sramHomeRescues() {

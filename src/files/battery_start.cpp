@@ -28,28 +28,31 @@
 
 namespace sram {
 
+// What a battery file at real that could not be opened (why) is found to be.
+static Found foundUnopened(Battery& b, const char* real, const char* why) {
+  if (b.onDisk.present) {
+    b.why = why;
+    return Found::Refused;
+  }
+  if (!b.nameId.link) return Found::Nothing;
+  // A link whose file is gone (moved, or on a disk that is not there):
+  // the saved games may well be elsewhere. A folder that is there may be
+  // the bare mount point of a disk that is away.
+  const int err = folderProblem(real);
+  b.awaits = err == 0 ? Awaits::File : Awaits::Folder;
+  if (err == 0) return Found::LinkToNoFile;
+  if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
+  b.why = strerror(err);
+  return Found::LinkUnreachable;
+}
+
 // Reads the battery file at real into the machine.
 static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
   char why[128];
   std::vector<uint8_t> bytes;
   FILE* f = openRegularFileAt(baseFd(), kBatteryName, why, sizeof why);
   if (b.onDisk.present) notePlace(b, real);
-  if (!f) {
-    if (b.onDisk.present) {
-      b.why = why;
-      return Found::Refused;
-    }
-    if (!b.nameId.link) return Found::Nothing;
-    // A link whose file is gone (moved, or on a disk that is not there):
-    // the saved games may well be elsewhere. A folder that is there may be
-    // the bare mount point of a disk that is away.
-    const int err = folderProblem(real);
-    b.awaits = err == 0 ? Awaits::File : Awaits::Folder;
-    if (err == 0) return Found::LinkToNoFile;
-    if (err == ENOENT || err == ENOTDIR) return Found::LinkToNoFolder;
-    b.why = strerror(err);
-    return Found::LinkUnreachable;
-  }
+  if (!f) return foundUnopened(b, real, why);
   // One byte more tells a longer file from one of exactly that size.
   bytes.resize(kBatteryMax + 1);
   size_t n = fread(bytes.data(), 1, bytes.size(), f);
@@ -75,51 +78,61 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
 // runs: it is promised nothing of where its saves go.
 static void tellFound(Battery& b, Found found, const char* real, bool saves) {
   const std::string path = shown(kBatteryName), target = shown(real);
-  if (found == Found::Refused) {
-    b.refused = true;
-    printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
-    char bad[1320];
-    const std::string aside =
-        asideName(real, false, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
-    b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
-                  ").\nThe game starts without them. The file is kept" +
-                  (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");
-  } else if (found == Found::LinkToNoFolder) {
-    // Not a file that is yet to be made: the disk it is on is not there.
-    printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    b.startNote =
-        path + " is a link to " + target +
-        ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
-        (saves ? std::string("\n") + savesMeanwhile("that folder is not there") : "");
-  } else if (found == Found::LinkUnreachable) {
-    printf("%s: a link to %s, in a folder this user cannot reach (%s); no battery RAM is loaded\n", path.c_str(),
-           target.c_str(), b.why.c_str());
-    b.startNote = path + " is a link to " + target + ", in a folder this user cannot reach (" + b.why +
-                  "): the game starts without saved games." +
-                  (saves ? std::string("\n") + savesMeanwhile("that folder cannot be reached") : "");
-  } else if (found == Found::NoFile) {
-    // Renaming it would move a folder (or a device) that may not even be
-    // the game's: it is left as it is, and the saves go elsewhere.
-    b.blocked = true;
-    printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
-           b.why.c_str());
-    // Another user's file (or link) there holds none of the player's saved
-    // games: the game does not play from it, and says only that.
-    const bool others = !b.foreign && !othersAt(real).empty();
-    b.startNote = (others ? path + " is " + b.why + ": the game starts without saved games"
-                          : "Your saved games could not be loaded: " + path + " is " + b.why) +
-                  ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
-                  (saves ? std::string(" ").append(savesMeanwhile(blockedWhile(b, real))) : std::string());
-  } else if (found == Found::LinkToNoFile) {
-    printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
-    // Its folder may be a disk's mount point, left bare while the disk is
-    // away: a file made there would be hidden once the disk is back.
-    b.startNote = path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
-                  (saves ? "\n" + savesMeanwhile("no file is there (a disk that is not mounted, its mount point left "
-                                                  "bare?)") +
-                               " Once " + target + " is there again, the game writes them to it, keeping what it "
-                               "holds then aside."
-                         : "");
+  switch (found) {
+    case Found::Refused: {
+      b.refused = true;
+      printf("%s: %s; the file is not used and is kept\n", path.c_str(), b.why.c_str());
+      char bad[1320];
+      const std::string aside =
+          asideName(real, false, bad, sizeof bad) ? "moves it to " + shown(bad) : "moves it aside";
+      b.startNote = "Your saved games in " + path + " could not be loaded (" + b.why +
+                    ").\nThe game starts without them. The file is kept" +
+                    (saves ? ": the first save " + aside + " and writes a new " + shown(real) + "." : ".");
+      break;
+    }
+    case Found::LinkToNoFolder:
+      // Not a file that is yet to be made: the disk it is on is not there.
+      printf("%s: a link to %s, whose folder is not there; no battery RAM is loaded\n", path.c_str(), target.c_str());
+      b.startNote =
+          path + " is a link to " + target +
+          ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
+          (saves ? std::string("\n") + savesMeanwhile("that folder is not there") : "");
+      break;
+    case Found::LinkUnreachable:
+      printf("%s: a link to %s, in a folder this user cannot reach (%s); no battery RAM is loaded\n", path.c_str(),
+             target.c_str(), b.why.c_str());
+      b.startNote = path + " is a link to " + target + ", in a folder this user cannot reach (" + b.why +
+                    "): the game starts without saved games." +
+                    (saves ? std::string("\n") + savesMeanwhile("that folder cannot be reached") : "");
+      break;
+    case Found::NoFile: {
+      // Renaming it would move a folder (or a device) that may not even be
+      // the game's: it is left as it is, and the saves go elsewhere.
+      b.blocked = true;
+      printf("%s: %s; the battery RAM is not loaded, and nothing there is renamed or written\n", path.c_str(),
+             b.why.c_str());
+      // Another user's file (or link) there holds none of the player's saved
+      // games: the game does not play from it, and says only that.
+      const bool others = !b.foreign && !othersAt(real).empty();
+      b.startNote = (others ? path + " is " + b.why + ": the game starts without saved games"
+                            : "Your saved games could not be loaded: " + path + " is " + b.why) +
+                    ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
+                    (saves ? std::string(" ").append(savesMeanwhile(blockedWhile(b, real))) : std::string());
+      break;
+    }
+    case Found::LinkToNoFile:
+      printf("%s: a link to %s, where there is no file; no battery RAM is loaded\n", path.c_str(), target.c_str());
+      // Its folder may be a disk's mount point, left bare while the disk is
+      // away: a file made there would be hidden once the disk is back.
+      b.startNote =
+          path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
+          (saves ? "\n" + savesMeanwhile("no file is there (a disk that is not mounted, its mount point left bare?)") +
+                       " Once " + target + " is there again, the game writes them to it, keeping what it holds then "
+                       "aside."
+                 : "");
+      break;
+    case Found::Nothing:
+    case Found::Loaded: break;
   }
 }
 
@@ -554,9 +567,14 @@ static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, con
                    !unusable.empty());
   }
   for (const FoundRescue& r : all) {
-    if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther) tellOtherFoldersRescue(b, r, real);
-    else if (r.of == RescueOf::NoRecord) tellUnrecordedRescue(b, r, real, ramSize, unrecorded);
-    else if (r.of == RescueOf::NotYet) removeUnwrittenRescue(r);
+    switch (r.of) {
+      case RescueOf::OtherFolder:
+      case RescueOf::CouldBeOther: tellOtherFoldersRescue(b, r, real); break;
+      case RescueOf::NoRecord: tellUnrecordedRescue(b, r, real, ramSize, unrecorded); break;
+      case RescueOf::NotYet: removeUnwrittenRescue(r); break;
+      case RescueOf::ThisFolder:
+      case RescueOf::NotAsRecorded: break;  // told above
+    }
   }
 }
 

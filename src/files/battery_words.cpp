@@ -55,79 +55,87 @@ static std::string notSavedWhy(Kept kept) {
   return "This copy did not save the battery RAM: " + lockText({.what = LockSays::Why, .why = kept});
 }
 
-std::string lockText(const LockTextOf& t) {
+// Why this copy keeps from the battery file, as a part of a sentence.
+static std::string whyText(Kept why) {
+  switch (why) {
+    case Kept::Other: return "another copy of the game runs from this folder";
+    case Kept::Setup: return "setup is installing the game in this folder";
+    case Kept::OtherSaved:
+      return "the other copy of the game saved the battery file while this one played, from older saved games";
+    case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
+    case Kept::SharedLockFile:
+      return "another copy of the game holds the lock file, which is also another folder's";
+    case Kept::Unlockable: return "the folder could not be locked against a second copy";
+    case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
+    case Kept::SetupUninstalls: return "setup is uninstalling the game from this folder";
+    case Kept::SetupPurges: return "setup is uninstalling the game and the player's files from this folder";
+    case Kept::LostToSetupUninstalling:
+      return "setup took the folder after its lock file was removed, to uninstall the game";
+    case Kept::LostToSetupPurging:
+      return "setup took the folder after its lock file was removed, to uninstall the game and the player's files";
+    case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
+    case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
+  }
+  return "";
+}
+
+// What a start tells of the lock it found taken or unusable.
+static std::string foundText(const LockTextOf& t) {
   const std::string whileRuns = "This copy does not write the battery file while that copy runs: ";
   const std::string takesOver = " Should that copy end while this one plays, and the saved games not change "
                                 "meanwhile, this copy saves there from its next save on.";
   const std::string untold = ", so a second copy of Quillmoor 3 in this folder could not be told from this one.\n";
   const std::string removed = "The lock file " + t.path + " was removed while the game ran";
   const std::string wayOn = t.wayOn.empty() ? "" : " " + t.wayOn;
+  switch (t.why) {
+    case Kept::Other:
+      return "Another copy of Quillmoor 3 is running from this folder.\n" + whileRuns + t.meanwhile + takesOver;
+    case Kept::Setup:
+      return "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write the battery "
+             "file while setup runs: " + t.meanwhile + " Once setup is done, this copy saves there from its next "
+             "save on, unless the saved games changed meanwhile.";
+    case Kept::SetupUninstalls:
+    case Kept::SetupPurges:
+      // No copy takes the folder over once setup is done: no program is
+      // left there to.
+      return "Setup is uninstalling Quillmoor 3 from this folder right now" +
+             std::string(t.why == Kept::SetupPurges ? ", and the player's files with it" : "") +
+             ".\nThis copy does not write the battery file: " + t.meanwhile;
+    case Kept::SharedLockFile:
+      // One lock file under two names: the copy that holds it may run
+      // from the other folder just as well.
+      return "The lock file " + t.path +
+             " is also another folder's (a copy of the folder made with hard links shares it), and another copy "
+             "of Quillmoor 3 holds it: one in this folder or in that one.\n" + whileRuns + t.meanwhile + takesOver +
+             " Remove " + t.path + " to give this folder a lock of its own.";
+    case Kept::Unlockable:
+      return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold +
+             "This copy does not write the battery file: " + t.meanwhile + wayOn;
+    case Kept::LostToSetup:
+      return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
+             "This copy stopped writing the battery file: " + t.meanwhile;
+    case Kept::LostToSetupUninstalling:
+    case Kept::LostToSetupPurging:
+      return removed + ", and setup, uninstalling the game" +
+             (t.why == Kept::LostToSetupPurging ? " and the player's files" : "") +
+             " from this folder, has locked a new one since.\nThis copy stopped writing the battery file: " +
+             t.meanwhile;
+    case Kept::LostToOther:
+      return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
+             "This copy stopped writing the battery file: " + t.meanwhile;
+    case Kept::LostLock:
+      return removed + " and cannot be used again (" + t.problem + ")" + untold +
+             "This copy stopped writing the battery file: " + t.meanwhile + wayOn;
+    case Kept::OtherSaved:
+    case Kept::SetupChanged: break;  // found later, at a save: told at the end
+  }
+  return "";
+}
+
+std::string lockText(const LockTextOf& t) {
   switch (t.what) {
-    case LockSays::Why:
-      switch (t.why) {
-        case Kept::Other: return "another copy of the game runs from this folder";
-        case Kept::Setup: return "setup is installing the game in this folder";
-        case Kept::OtherSaved:
-          return "the other copy of the game saved the battery file while this one played, from older saved games";
-        case Kept::SetupChanged: return "setup changed the battery file while this copy played, from older saved games";
-        case Kept::SharedLockFile:
-          return "another copy of the game holds the lock file, which is also another folder's";
-        case Kept::Unlockable: return "the folder could not be locked against a second copy";
-        case Kept::LostToSetup: return "setup took the folder after its lock file was removed";
-        case Kept::SetupUninstalls: return "setup is uninstalling the game from this folder";
-        case Kept::SetupPurges: return "setup is uninstalling the game and the player's files from this folder";
-        case Kept::LostToSetupUninstalling:
-          return "setup took the folder after its lock file was removed, to uninstall the game";
-        case Kept::LostToSetupPurging:
-          return "setup took the folder after its lock file was removed, to uninstall the game and the player's files";
-        case Kept::LostToOther: return "another copy of the game took the folder after its lock file was removed";
-        case Kept::LostLock: return "the folder could not be locked again after its lock file was removed";
-      }
-      return "";
-    case LockSays::Found:
-      switch (t.why) {
-        case Kept::Other:
-          return "Another copy of Quillmoor 3 is running from this folder.\n" + whileRuns + t.meanwhile + takesOver;
-        case Kept::Setup:
-          return "Setup is installing Quillmoor 3 in this folder right now.\nThis copy does not write the battery "
-                 "file while setup runs: " + t.meanwhile + " Once setup is done, this copy saves there from its next "
-                 "save on, unless the saved games changed meanwhile.";
-        case Kept::SetupUninstalls:
-        case Kept::SetupPurges:
-          // No copy takes the folder over once setup is done: no program is
-          // left there to.
-          return "Setup is uninstalling Quillmoor 3 from this folder right now" +
-                 std::string(t.why == Kept::SetupPurges ? ", and the player's files with it" : "") +
-                 ".\nThis copy does not write the battery file: " + t.meanwhile;
-        case Kept::SharedLockFile:
-          // One lock file under two names: the copy that holds it may run
-          // from the other folder just as well.
-          return "The lock file " + t.path +
-                 " is also another folder's (a copy of the folder made with hard links shares it), and another copy "
-                 "of Quillmoor 3 holds it: one in this folder or in that one.\n" + whileRuns + t.meanwhile + takesOver +
-                 " Remove " + t.path + " to give this folder a lock of its own.";
-        case Kept::Unlockable:
-          return "The lock file " + t.path + " cannot be used (" + t.problem + ")" + untold +
-                 "This copy does not write the battery file: " + t.meanwhile + wayOn;
-        case Kept::LostToSetup:
-          return removed + ", and setup, installing the game in this folder, has locked a new one since.\n" +
-                 "This copy stopped writing the battery file: " + t.meanwhile;
-        case Kept::LostToSetupUninstalling:
-        case Kept::LostToSetupPurging:
-          return removed + ", and setup, uninstalling the game" +
-                 (t.why == Kept::LostToSetupPurging ? " and the player's files" : "") +
-                 " from this folder, has locked a new one since.\nThis copy stopped writing the battery file: " +
-                 t.meanwhile;
-        case Kept::LostToOther:
-          return removed + ", and another copy of Quillmoor 3 in this folder has locked a new one since.\n" +
-                 "This copy stopped writing the battery file: " + t.meanwhile;
-        case Kept::LostLock:
-          return removed + " and cannot be used again (" + t.problem + ")" + untold +
-                 "This copy stopped writing the battery file: " + t.meanwhile + wayOn;
-        case Kept::OtherSaved:
-        case Kept::SetupChanged: break;  // found later, at a save: told at the end
-      }
-      return "";
+    case LockSays::Why: return whyText(t.why);
+    case LockSays::Found: return foundText(t);
     case LockSays::NotSaved: return notSavedWhy(t.why) + ".\nIts play had not changed the saved games.";
     case LockSays::TookOver:
       // The one that held the folder last: a copy that waited for setup saw

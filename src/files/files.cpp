@@ -92,6 +92,36 @@ int createNewFileAt(int dirFd, const char* name, mode_t mode) {
   return fd;
 }
 
+// Why a file of the kind mode is not opened (0: it is): a link, a device
+// or a socket never; a folder or a FIFO only where any kind is asked for.
+static int kindProblem(mode_t mode, bool anyKind) {
+  if (S_ISLNK(mode)) return ELOOP;
+  if (S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode)) return ENODEV;
+  if (anyKind) return 0;
+  if (S_ISDIR(mode)) return EISDIR;
+  return S_ISREG(mode) ? 0 : ENODEV;
+}
+
+// The file that the O_PATH descriptor path holds (got, found at name in
+// dirFd), opened for use with flags.
+static int reopenHeld(int path, int dirFd, const char* name, int flags, const struct stat& got) {
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", path);
+  // (The /proc entry is a link to the file held: followed on purpose.)
+  int fd = open(self, flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  // No /proc: by the name again, and only when it still leads to the file
+  // looked at.
+  fd = openat(dirFd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  struct stat again;
+  if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != got.st_dev || again.st_ino != got.st_ino)) {
+    close(fd);
+    errno = EAGAIN;
+    return -1;
+  }
+  return fd;
+}
+
 int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct stat* st) {
   // O_PATH opens the name itself (a link as a link) and starts nothing a
   // device does on open; only once it is seen for what it is, the very
@@ -99,34 +129,10 @@ int openExistingAt(int dirFd, const char* name, int flags, bool anyKind, struct 
   int path = openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (path < 0) return -1;
   struct stat got;
-  if (fstat(path, &got) != 0) {
-    int err = errno;
-    close(path);
-    errno = err;
-    return -1;
-  }
-  int err = 0;
-  if (S_ISLNK(got.st_mode)) err = ELOOP;
-  else if (S_ISCHR(got.st_mode) || S_ISBLK(got.st_mode) || S_ISSOCK(got.st_mode)) err = ENODEV;
-  else if (!anyKind && S_ISDIR(got.st_mode)) err = EISDIR;
-  else if (!anyKind && !S_ISREG(got.st_mode)) err = ENODEV;
+  int err = fstat(path, &got) == 0 ? kindProblem(got.st_mode, anyKind) : errno;
   int fd = -1;
   if (!err) {
-    char self[64];
-    snprintf(self, sizeof self, "/proc/self/fd/%d", path);
-    // (The /proc entry is a link to the file held: followed on purpose.)
-    fd = open(self, flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      // No /proc: by the name again, and only when it still leads to the
-      // file looked at.
-      fd = openat(dirFd, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-      struct stat again;
-      if (fd >= 0 && (fstat(fd, &again) != 0 || again.st_dev != got.st_dev || again.st_ino != got.st_ino)) {
-        close(fd);
-        fd = -1;
-        errno = EAGAIN;
-      }
-    }
+    fd = reopenHeld(path, dirFd, name, flags, got);
     if (fd < 0) err = errno;
   }
   close(path);
@@ -400,27 +406,34 @@ const char* fileProblem(int err) {
   return strerror(err);
 }
 
+// Puts in out (of size bytes) what the link at out (st) leads to, as a
+// path relative to dirFd as out's own is; false where it is not followed.
+static bool followLink(int dirFd, LinkWalk& walk, char* out, size_t size, const struct stat& st) {
+  // The folder holding the link: a user who may write there may swap the
+  // link for another at any time.
+  struct stat folder{};
+  const char* slash = strrchr(out, '/');
+  const int dirLen = slash ? (int)(slash - out) + 1 : 0;
+  const std::string linkFolder = slash ? std::string(out, (size_t)dirLen) : std::string(".");
+  if (geteuid() == 0 && fstatat(dirFd, linkFolder.c_str(), &folder, 0) != 0) {
+    errno = LINK_UNTRUSTED;
+    return false;
+  }
+  std::string target;
+  if (!walk.follow(dirFd, out, st, folder, &target)) return false;
+  // A relative target is relative to the folder of the link (and so, like
+  // the link's own name, to dirFd).
+  const std::string joined = target[0] == '/' ? target : std::string(out, (size_t)dirLen) + target;
+  return snprintf(out, size, "%s", joined.c_str()) < (int)size;
+}
+
 bool resolveLinksAt(int dirFd, const char* path, char* out, size_t size) {
   if (snprintf(out, size, "%s", path) >= (int)size) return false;
   LinkWalk walk;
   for (;;) {
-    struct stat st, folder{};
+    struct stat st;
     if (fstatat(dirFd, out, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
-    // The folder holding the link: a user who may write there may swap the
-    // link for another at any time.
-    const char* slash = strrchr(out, '/');
-    const int dirLen = slash ? (int)(slash - out) + 1 : 0;
-    const std::string linkFolder = slash ? std::string(out, (size_t)dirLen) : std::string(".");
-    if (geteuid() == 0 && fstatat(dirFd, linkFolder.c_str(), &folder, 0) != 0) {
-      errno = LINK_UNTRUSTED;
-      return false;
-    }
-    std::string target;
-    if (!walk.follow(dirFd, out, st, folder, &target)) return false;
-    // A relative target is relative to the folder of the link (and so, like
-    // the link's own name, to dirFd).
-    const std::string joined = target[0] == '/' ? target : std::string(out, (size_t)dirLen) + target;
-    if (snprintf(out, size, "%s", joined.c_str()) >= (int)size) return false;
+    if (!followLink(dirFd, walk, out, size, st)) return false;
   }
 }
 
@@ -459,17 +472,26 @@ bool tempName(const char* path, int attempt, char* out, size_t size) {
 // there. Only a regular file of this user's is removed (its name, never
 // what it leads to); anything else, another user's file above all, stays
 // as it is, and the next name is taken.
+// A new file at the temporary name tmp, in place of a leftover of this
+// user's there (EEXIST: the name stays taken).
+int createAtTempName(int dirFd, const char* tmp, mode_t mode) {
+  for (int tries = 0; tries < 3; tries++) {
+    int fd = createNewFileAt(dirFd, tmp, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    struct stat st;
+    if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!ownRegularFile(st)) break;
+    if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 int createTempAt(int dirFd, const char* path, char* tmp, size_t tmpSize, mode_t mode) {
   for (int attempt = 0; attempt < 100; attempt++) {
     if (!tempName(path, attempt, tmp, tmpSize)) return -1;
-    for (int tries = 0; tries < 3; tries++) {
-      int fd = createNewFileAt(dirFd, tmp, mode);
-      if (fd >= 0 || errno != EEXIST) return fd;
-      struct stat st;
-      if (fstatat(dirFd, tmp, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (!ownRegularFile(st)) break;
-      if (unlinkat(dirFd, tmp, 0) != 0 && errno != ENOENT) break;
-    }
+    int fd = createAtTempName(dirFd, tmp, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
@@ -667,31 +689,35 @@ std::vector<std::string> folderEntriesAt(int dirFd) {
   return names;
 }
 
+// Removes entry of dirFd where it is a leftover temporary file of one of
+// names, said so; true when it was.
+static bool removeIfStale(int dirFd, const char* shownDir, const std::string& entry, const char* const* names, int count) {
+  // Names of ours only: another program's temporary file (setup's among
+  // them) is never named so, and may be written right now whatever its
+  // times say.
+  long pid = 0;
+  for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
+  if (pid <= 0) return false;
+  // Only this user's own regular file is a copy's leftover: anything else
+  // at such a name (another user's file, on a disk others share) is left
+  // as it is, and named as nothing of the game's.
+  struct stat st;
+  if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !ownRegularFile(st)) return false;
+  // A copy that is still running may be writing it right now, but only
+  // for as long as a write takes: a file that has not been touched for
+  // longer belongs to a copy that did not end, whatever process holds its
+  // number now (pid 1 in a container always runs).
+  if (processRuns((pid_t)pid) && !tempIsOld(st)) return false;
+  if (unlinkat(dirFd, entry.c_str(), 0) != 0) return false;
+  printf("removed %s, left by a copy of the game that did not end\n",
+         printable((std::string(shownDir) + entry).c_str()).c_str());
+  return true;
+}
+
 int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
   int removed = 0;
-  for (const std::string& entry : folderEntriesAt(dirFd)) {
-    // Names of ours only: another program's temporary file (setup's among
-    // them) is never named so, and may be written right now whatever its
-    // times say.
-    long pid = 0;
-    for (int i = 0; i < count && pid <= 0; i++) pid = tempOwner(entry, names[i]);
-    if (pid <= 0) continue;
-    // Only this user's own regular file is a copy's leftover: anything else
-    // at such a name (another user's file, on a disk others share) is left
-    // as it is, and named as nothing of the game's.
-    struct stat st;
-    if (fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !ownRegularFile(st)) continue;
-    // A copy that is still running may be writing it right now, but only
-    // for as long as a write takes: a file that has not been touched for
-    // longer belongs to a copy that did not end, whatever process holds its
-    // number now (pid 1 in a container always runs).
-    if (processRuns((pid_t)pid) && !tempIsOld(st)) continue;
-    if (unlinkat(dirFd, entry.c_str(), 0) == 0) {
-      printf("removed %s, left by a copy of the game that did not end\n",
-             printable((std::string(shownDir) + entry).c_str()).c_str());
-      removed++;
-    }
-  }
+  for (const std::string& entry : folderEntriesAt(dirFd))
+    if (removeIfStale(dirFd, shownDir, entry, names, count)) removed++;
   return removed;
 }
 
@@ -701,11 +727,19 @@ int removeStaleTemps(const char* const* names, int count) {
 
 namespace {
 
+// The length of the UTF-8 sequence that the byte lead begins; 0 for one
+// that begins none (F5 to FF would lead past U+10FFFF).
+int sequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  return 0;
+}
+
 // The length of the well-formed UTF-8 sequence at c and its code point; 0
 // when it is none (a stray byte, an overlong or cut-off sequence).
 int utf8At(const unsigned char* c, uint32_t* cp) {
-  // F5 to FF begin no sequence at all (they would lead past U+10FFFF).
-  int len = c[0] >= 0xF0 && c[0] <= 0xF4 ? 4 : c[0] >= 0xE0 && c[0] <= 0xEF ? 3 : c[0] >= 0xC2 && c[0] <= 0xDF ? 2 : 0;
+  const int len = sequenceLength(c[0]);
   if (!len) return 0;
   uint32_t v = c[0] & (0x7F >> len);
   for (int i = 1; i < len; i++) {
@@ -726,6 +760,39 @@ bool reordersOrControls(uint32_t cp) {
          (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+// The C escape a character is written as, or null: the ones that have a
+// letter of their own, and the backslash itself.
+const char* escapeOf(unsigned char c) {
+  switch (c) {
+    case '\n': return "\\n";
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\\': return "\\\\";
+    default: return nullptr;
+  }
+}
+
+// The character at c (a byte from 0x80 up) written to out: as it is, as
+// "\uNNNN" where it changes how the rest of the line shows, or as "\xNN"
+// where it is no UTF-8; the bytes it took.
+int appendNonAscii(std::string& out, const unsigned char* c) {
+  char hex[16];
+  uint32_t cp = 0;
+  const int len = utf8At(c, &cp);
+  if (!len) {
+    snprintf(hex, sizeof hex, "\\x%02x", *c);
+    out += hex;
+    return 1;
+  }
+  if (reordersOrControls(cp)) {
+    snprintf(hex, sizeof hex, "\\u%04x", (unsigned)cp);
+    out += hex;
+  } else {
+    out.append((const char*)c, (size_t)len);
+  }
+  return len;
+}
+
 }  // namespace
 
 std::string printable(const char* text) {
@@ -737,33 +804,15 @@ std::string printable(const char* text) {
   std::string out;
   for (const unsigned char* c = (const unsigned char*)text; *c;) {
     char hex[16];
-    if (*c == '\n') {
-      out += "\\n";
-    } else if (*c == '\t') {
-      out += "\\t";
-    } else if (*c == '\r') {
-      out += "\\r";
-    } else if (*c == '\\') {
-      out += "\\\\";
+    const char* escape = escapeOf(*c);
+    if (escape) {
+      out += escape;
     } else if (*c < 0x20 || *c == 0x7F) {
       snprintf(hex, sizeof hex, "\\x%02x", *c);
       out += hex;
     } else if (*c >= 0x80) {
-      uint32_t cp = 0;
-      int len = utf8At(c, &cp);
-      if (!len) {
-        snprintf(hex, sizeof hex, "\\x%02x", *c);
-        out += hex;
-      } else if (reordersOrControls(cp)) {
-        snprintf(hex, sizeof hex, "\\u%04x", (unsigned)cp);
-        out += hex;
-        c += len;
-        continue;
-      } else {
-        out.append((const char*)c, (size_t)len);
-        c += len;
-        continue;
-      }
+      c += appendNonAscii(out, c);
+      continue;
     } else {
       out += (char)*c;
     }

@@ -110,6 +110,36 @@ void listFolder(Lister& l) {
   add(OwnKind::Game, LOG_FILE, "the game's log");
 }
 
+// One rescue in the home folder named by this folder's path, and its
+// record: the player's, or left and said why.
+void listHomeRescue(Lister& l, const SramHomeRescue& r, const std::string& folder) {
+  if (!r.leftWords.empty()) {
+    l.left.push_back({OwnKind::Left, r.path, r.leftWords});
+    return;
+  }
+  std::string leftWords;
+  const bool recordThere = lookAt(AT_FDCWD, r.record.c_str(), &leftWords);
+  if (recordThere && !leftWords.empty()) l.left.push_back({OwnKind::Left, r.record, leftWords});
+  if (r.of == SramRescueOf::NotAsRecorded) {
+    // Named by this folder's path, but beside a battery file that does not
+    // hold what that one held: maybe another folder's at the same path.
+    l.left.push_back({OwnKind::Left, r.path,
+                      "saved games kept for a folder at the path " + folder + ", which may be another folder than "
+                      "this one (its battery file does not hold what that one held); left as it is"});
+    if (recordThere && leftWords.empty())
+      l.left.push_back({OwnKind::Left, r.record,
+                        "which folder the saved games in " + printable(r.path.c_str()) + " are of; left with them"});
+    return;
+  }
+  const bool empty = r.of == SramRescueOf::NotYet && r.recordOf == SramRescueOf::ThisFolder;
+  if (r.of != SramRescueOf::ThisFolder && !empty) return;
+  l.own.push_back({OwnKind::Player, r.path,
+                   empty ? "an empty rescue of " + folder + ", taken for saves of it that were cut off before they were written"
+                         : "saved games of " + folder + ", kept in the home folder while the game could not save there"});
+  if (recordThere && leftWords.empty())
+    l.own.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
+}
+
 void listHome(Lister& l) {
   std::string folder = printable(g_base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -118,33 +148,7 @@ void listHome(Lister& l) {
   if (gameLogInHome())
     l.add(homeFd(), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
           "the game's log, kept in the home folder for " + folder);
-  for (const SramHomeRescue& r : sramHomeRescues()) {
-    if (!r.leftWords.empty()) {
-      l.left.push_back({OwnKind::Left, r.path, r.leftWords});
-      continue;
-    }
-    std::string leftWords;
-    const bool recordThere = lookAt(AT_FDCWD, r.record.c_str(), &leftWords);
-    if (recordThere && !leftWords.empty()) l.left.push_back({OwnKind::Left, r.record, leftWords});
-    if (r.of == SramRescueOf::NotAsRecorded) {
-      // Named by this folder's path, but beside a battery file that does not
-      // hold what that one held: maybe another folder's at the same path.
-      l.left.push_back({OwnKind::Left, r.path,
-                        "saved games kept for a folder at the path " + folder + ", which may be another folder than "
-                        "this one (its battery file does not hold what that one held); left as it is"});
-      if (recordThere && leftWords.empty())
-        l.left.push_back({OwnKind::Left, r.record,
-                          "which folder the saved games in " + printable(r.path.c_str()) + " are of; left with them"});
-      continue;
-    }
-    const bool empty = r.of == SramRescueOf::NotYet && r.recordOf == SramRescueOf::ThisFolder;
-    if (r.of != SramRescueOf::ThisFolder && !empty) continue;
-    l.own.push_back({OwnKind::Player, r.path,
-                     empty ? "an empty rescue of " + folder + ", taken for saves of it that were cut off before they were written"
-                           : "saved games of " + folder + ", kept in the home folder while the game could not save there"});
-    if (recordThere && leftWords.empty())
-      l.own.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
-  }
+  for (const SramHomeRescue& r : sramHomeRescues()) listHomeRescue(l, r, folder);
 }
 
 Lister listAll() {

@@ -23,15 +23,17 @@ uint8_t* g_rom;
 
 // Reflected polynomial 0xEDB88320, initial value and final complement
 // 0xFFFFFFFF; a byte table gives the same result as the bitwise loop.
+static void fillCrcTable(uint32_t* table) {
+  for (uint32_t i = 0; i < 256; i++) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    table[i] = c;
+  }
+}
+
 uint32_t crc32(const uint8_t* data, size_t size) {
   static uint32_t table[256];
-  if (!table[1]) {
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-      table[i] = c;
-    }
-  }
+  if (!table[1]) fillCrcTable(table);
   uint32_t crc = 0xFFFFFFFFu;
   for (size_t i = 0; i < size; i++) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;

@@ -211,6 +211,23 @@ void cfgLoad() {
   fclose(f);
 }
 
+// Tells why the settings could not be written at place (err).
+static void tellUnwritten(const SettingsPlace& place, int err) {
+  // Not put in place of what came there since it was looked at: another
+  // user's thing, or a folder.
+  const std::string came = err == EEXIST && place.dir != baseFd() ? othersThingAt(place.dir, place.name.c_str(), true)
+                                                                  : "";
+  if (!came.empty()) {
+    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+           came.c_str());
+    return;
+  }
+  struct stat st;
+  if (err == EEXIST && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    err = EISDIR;
+  printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
+}
+
 bool cfgSave(FileStepHook after) {
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
@@ -255,20 +272,7 @@ bool cfgSave(FileStepHook after) {
       fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n, after)
                                      : writeFileAtomicOwn(place.dir, place.name.c_str(), text, (size_t)n, after));
   if (!written) {
-    int err = n < 0 || n >= (int)sizeof text ? ENAMETOOLONG : errno;
-    // Not put in place of what came there since it was looked at: another
-    // user's thing, or a folder.
-    const std::string came = err == EEXIST && place.dir != baseFd() ? othersThingAt(place.dir, place.name.c_str(), true)
-                                                                    : "";
-    if (!came.empty()) {
-      printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
-             came.c_str());
-      return false;
-    }
-    struct stat st;
-    if (err == EEXIST && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-      err = EISDIR;
-    printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
+    tellUnwritten(place, fits ? errno : ENAMETOOLONG);
     return false;
   }
   return true;
