@@ -55,10 +55,14 @@ static bool secondNameOf(const char* path, const std::string& name) {
          ownRegularAt(baseFd(), name.c_str(), &aside) && aside.st_dev == file.st_dev && aside.st_ino == file.st_ino;
 }
 
-// What is at from is renamed to to, a name nothing holds.
-static bool renameAside(const char* from, const char* to, FileStepHook after) {
+// The file steps this file takes, as the tests' hook is told them.
+constexpr const char* kSetAside = "the battery file renamed aside";
+constexpr const char* kOlderRenamed = "an older file renamed";
+
+// What is at from is renamed to to, a name nothing holds; the step, so named, done.
+static bool renameStep(const char* from, const char* to, FileStepHook after, const char* step) {
   if (!renameNoReplaceAt(baseFd(), from, to)) return false;
-  afterFileStep(after, "the battery file renamed aside");
+  afterFileStep(after, step);
   return true;
 }
 
@@ -70,7 +74,7 @@ bool keepAlsoAt(const char* from, const char* to, FileStepHook after) {
   if (secondNameOf(from, to)) return true;
   // A link put at the name holds no play, and is never written through: it
   // goes, and the write takes its name.
-  if (!S_ISREG(st.st_mode)) return renameAside(from, to, after);
+  if (!S_ISREG(st.st_mode)) return renameStep(from, to, after, kSetAside);
   if (linkat(baseFd(), from, baseFd(), to, 0) == 0) {
     afterFileStep(after, "the battery file linked to its name aside");
     return true;
@@ -81,7 +85,8 @@ bool keepAlsoAt(const char* from, const char* to, FileStepHook after) {
   std::vector<uint8_t> bytes;
   char why[128];
   // What cannot be read is renamed, as nothing else keeps it.
-  if (!readSmallFile(baseFd(), from, kBatteryMax, &bytes, why, sizeof why)) return renameAside(from, to, after);
+  if (!readSmallFile(baseFd(), from, kBatteryMax, &bytes, why, sizeof why))
+    return renameStep(from, to, after, kSetAside);
   if (!writeFileNewBeside(baseFd(), from, to, bytes.data(), bytes.size(), after)) return false;
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   utimensat(baseFd(), to, times, AT_SYMLINK_NOFOLLOW);
@@ -115,12 +120,6 @@ static std::vector<std::string> olderTargets(const char* path) {
       names.push_back(name);
   }
   return names;
-}
-
-static bool renameNoReplace(const char* from, const char* to, FileStepHook after) {
-  if (!renameNoReplaceAt(baseFd(), from, to)) return false;
-  afterFileStep(after, "an older file renamed");
-  return true;
 }
 
 // The name the battery file at path takes when it is set aside as older
@@ -200,7 +199,7 @@ static bool freeTarget(const char* path, std::vector<Older*>& kept, size_t i, co
   for (size_t j = 0; j < kept.size(); j++) {
     if (j == i || kept[j]->name != to) continue;
     char spare[1320];
-    if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameNoReplace(to.c_str(), spare, after))
+    if (!freeAsideName(path, OLDER_SUFFIX, spare, sizeof spare) || !renameStep(to.c_str(), spare, after, kOlderRenamed))
       return false;
     kept[j]->name = spare;
   }
@@ -217,8 +216,9 @@ static bool moveToTargets(const char* path, std::vector<Older*>& kept, const std
     const std::string& to = targets[(size_t)i];
     if (o.name == to) continue;
     if (!freeTarget(path, kept, (size_t)i, to, after)) return false;
-    if (!(o.name == path ? keepAlsoAt(path, to.c_str(), after) : renameNoReplace(o.name.c_str(), to.c_str(), after)))
-      return false;
+    const bool moved = o.name == path ? keepAlsoAt(path, to.c_str(), after)
+                                      : renameStep(o.name.c_str(), to.c_str(), after, kOlderRenamed);
+    if (!moved) return false;
     printf("%s: kept as %s\n", shown(o.name.c_str()).c_str(), shown(to.c_str()).c_str());
     if (o.name == path) snprintf(out, size, "%s", to.c_str());
     o.name = to;

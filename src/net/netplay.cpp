@@ -118,7 +118,7 @@ void take_input(NetLockstep* l, const uint8_t* p) {
   // The round trip it shows, from its first input that answers one of this side's on.
   if (f < 2 * static_cast<uint32_t>(l->delay) + 1) return;
   const uint32_t base = input_base(l, f), now = net_clock();
-  const uint32_t trip = base == kNone || static_cast<int32_t>(now - base) < 0 ? 0 : now - base;
+  const uint32_t trip = base == kNone ? 0 : age_at(now, base);
   l->quickest_trip = std::min(l->quickest_trip, trip);
 }
 
@@ -459,9 +459,12 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   const uint32_t window = NET_SLOW_WINDOW_MS;
   const bool newcomer = is_newcomer(l);
   const NewcomerJudged j = newcomer ? judge_newcomer(l, now) : NewcomerJudged{};
-  const NetPaceFigures r = rate_in(l, now, window);
-  const bool floor = now - l->lock_since_ms >= window && r.frames < window / 1000 * NET_SLOW_MIN_FPS &&
-                     uint64_t(r.waited) * 4 >= uint64_t(window) * 3;
+  // The pace of the whole window counts once the lockstep has run that long (a newcomer's own
+  // judgement has walked it then).
+  const bool full = now - l->lock_since_ms >= window;
+  const NetPaceFigures r = !full ? NetPaceFigures{} : newcomer ? j.r : rate_in(l, now, window);
+  const bool floor =
+      full && r.frames < window / 1000 * NET_SLOW_MIN_FPS && uint64_t(r.waited) * 4 >= uint64_t(window) * 3;
   const uint8_t facts = static_cast<uint8_t>(j.facts | ADM_NEWCOMER * newcomer | ADM_FLOOR * floor |
                                              ADM_LONG_SILENT * (now - l->wait_since_ms > NET_SILENCE_MS));
   const AdmPartnerRule& rule = adm_partner_rule(facts);
