@@ -38,6 +38,7 @@ constexpr ToldText kTold[TOLD_COUNT] = {
     {nullptr, "the host's player does not take this player again"},
     {nullptr, "this version of the game cannot catch up, and the line is too slow for the host to wait for its state; "
               "a newer version catches up"},
+    {nullptr, "the host's player is reading a message at the game's start; try again in a few seconds"},
     {kBeforeGame, "the host's line is too slow for the game's state"},
     {kBeforeGame, "it did not take the game in time"},
     {kBeforeGame, "the connection failed while the game was sent"},

@@ -657,6 +657,18 @@ void hold_for_states(NetHost* h) {
   h->holding = hold;
 }
 
+// Up to 8 new connections each call are told why they are not taken.
+void turn_away_new(NetHost* h, NetTold told, const char* why) {
+  for (int i = 0; i < 8; i++) {
+    uint32_t ip = 0;
+    PlatSocket c = plat_accept(h->listen_sock, &ip);
+    if (c == PLAT_NO_SOCKET) return;
+    net_set_mode(c, true, 0);
+    net_hosting_end_connection(h, c, ip, told);
+    log_refused(h, REFUSED_TURNED_AWAY, why);
+  }
+}
+
 void end_places(NetHost* h, NetTold told, NetPhase from, NetPhase upto) {
   for (int i = h->pend_count - 1; i >= 0; i--)
     if (h->pend[i].phase >= from && h->pend[i].phase <= upto)
@@ -687,15 +699,14 @@ void net_hosting_in_game(NetHost* h, uint32_t frames) {
     if (h->pend[i].phase == PHASE_TURN && net_clock() - h->pend[i].hello_ms >= NET_TURN_WAIT_MS)
       end_place(h, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
   if (h->pend_count) serve_places(h, nullptr);
-  if (frames < NET_PLAYED_FRAMES) return;
-  for (int i = 0; i < 8; i++) {
-    uint32_t ip = 0;
-    PlatSocket c = plat_accept(h->listen_sock, &ip);
-    if (c == PLAT_NO_SOCKET) return;
-    net_set_mode(c, true, 0);
-    net_hosting_end_connection(h, c, ip, TOLD_IN_A_GAME);
-    log_refused(h, REFUSED_TURNED_AWAY, "a game is running");
-  }
+  if (frames >= NET_PLAYED_FRAMES) turn_away_new(h, TOLD_IN_A_GAME, "a game is running");
+}
+
+// The box holds the loop that would send a guest the game; the player may
+// read it a long while.
+void net_hosting_not_yet(NetHost* h) {
+  linger_poll(h);
+  if (h->listen_sock != PLAT_NO_SOCKET) turn_away_new(h, TOLD_HOST_READING, "its player is reading a message");
 }
 
 bool net_hosting_open(NetHost* h, int port, int delay) {

@@ -181,6 +181,9 @@ bool net_hosting_poll(NetHost* h, struct Snes* snes, NetStarted* started);
 // While the game runs, beside the lockstep (frames: those it has played): the lingering goodbyes,
 // the questions, the places kept for guests waiting behind a newcomer, new connections turned away.
 void net_hosting_in_game(NetHost* h, uint32_t frames);
+// While the host's player reads a box at its start (the host listens, and nothing sends the game
+// yet): a new connection is told so at once, not left to wait in vain.
+void net_hosting_not_yet(NetHost* h);
 void net_hosting_keep_frame(NetHost* h, const struct Snes* snes);  // the frame just run, for guests that catch up
 // The game ended (its visit settled by the owner): the host waits for player 2 again, its title
 // saying how it ended (how: the owner's words, as the log gives them).

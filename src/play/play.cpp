@@ -166,11 +166,11 @@ void tellStartNote(const Loop& l, const Video& v) {
 void startOnline(Loop* l, Video* v) {
   char fail[400] = "";
   onlineSetFrameHook(l->interp ? hookTrace : hookRecomp);
-  // A host tells it before it listens: the box holds the loop that sends a
-  // guest the game, and a guest let in while the player read it would wait
-  // in vain until its join gave up. Until then a guest is refused at once.
-  if (g_netHost) tellStartNote(*l, *v);
   l->guest = onlineStart(l->snes, v->win, l->hidden, fail, sizeof fail);
+  // A host tells it once it listens: the box holds the loop that sends a
+  // guest the game, so a guest that comes while the player reads it is told
+  // so at once, where it would wait in vain until its join gave up.
+  if (g_netHost) onlineWhileStartBox([l, v] { tellStartNote(*l, *v); });
   l->menu = menuAttach(v->win, onlineState() != ONLINE_OFF, onlineIsHost());
   // The bar is added to the window's height, so that the picture keeps its
   // scale; the frame of a window manager is known once the window is shown.

@@ -1,0 +1,107 @@
+// A host whose start shows a box (saves that could not be loaded) listens
+// while its player reads it: a guest that comes then is told so at once, in
+// the host's own words, and its next try once the box is answered is in.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "online.h"
+#include "online_glue.h"
+#include "platform.h"
+#include "settings.h"
+#include "snes.h"
+#include "../support/tiny_rom.h"
+
+namespace {
+
+Snes* newMachine() {
+  static std::vector<uint8_t> rom = tinyRom();
+  Snes* s = snes_init();
+  EXPECT_TRUE(snes_loadRom(s, rom.data(), static_cast<int>(rom.size())));
+  snes_runFrame(s);
+  return s;
+}
+
+// The port in the host's title, "hosting at ADDRESS:PORT - ...".
+int portOfTitle(const std::string& title) {
+  const size_t at = title.find(" - ");
+  const size_t colon = title.rfind(':', at);
+  return at == std::string::npos || colon == std::string::npos ? 0 : std::stoi(title.substr(colon + 1, at - colon - 1));
+}
+
+struct Joined {
+  bool in;
+  std::string text;  // the failed join's box
+};
+
+Joined join(int port) {
+  Snes* machine = newMachine();
+  Net* net = new Net{};
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  const bool in = net_join(net, address.c_str(), machine, 3000);
+  char text[400] = "";
+  if (!in) net_join_failure_text(net, "192.0.2.7:7845", text, sizeof text);
+  net_close(net);
+  delete net;
+  snes_free(machine);
+  return {in, text};
+}
+
+}  // namespace
+
+TEST(StartBox, AGuestThatComesWhileTheHostsStartBoxIsOpenIsToldSoAndItsNextTryIsIn) {
+  testing::internal::CaptureStdout();
+  onlineSetLoopback(true);
+  g_netHost = "";
+  g_netJoin = nullptr;
+  g_cfgPort = 0;
+  g_netDelay = 3;
+  Snes* host = newMachine();
+  char fail[400] = "";
+  EXPECT_FALSE(onlineStart(host, nullptr, true, fail, sizeof fail));
+  ASSERT_EQ(onlineState(), ONLINE_WAITING) << fail;
+  const int port = portOfTitle(onlineStatus());
+  ASSERT_GT(port, 0) << onlineStatus();
+
+  // The box stays open for as long as its player reads it: here, until the
+  // guest's join has ended.
+  Joined whileOpen{};
+  onlineWhileStartBox([&] { whileOpen = join(port); });
+  EXPECT_FALSE(whileOpen.in);
+  EXPECT_EQ(whileOpen.text,
+            "Could not join the game at 192.0.2.7:7845.\nThe host's player is reading a message at the game's start; "
+            "try again in a few seconds.\nPlaying offline.");
+
+  // Answered: the host's loop runs, and the next try has the game.
+  std::atomic<bool> done{false};
+  Joined after{};
+  std::thread guest([&] {
+    after = join(port);
+    done = true;
+  });
+  bool playing = false;
+  while (!done) {
+    playing = playing || (onlineHostPoll(host), onlineState() == ONLINE_PLAYING);
+    if (!playing) snes_runFrame(host);
+    plat_sleep(1);
+  }
+  guest.join();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(after.in) << after.text << "\n" << out;
+  EXPECT_TRUE(playing) << out;
+  EXPECT_NE(out.find("its player is reading a message"), std::string::npos) << out;
+  onlineFinish(host);
+  snes_free(host);
+  g_netHost = nullptr;
+}
+
+TEST(StartBox, WithoutAGameHostedTheBoxIsOnlyShown) {
+  g_netHost = nullptr;
+  g_netJoin = nullptr;
+  int shown = 0;
+  onlineWhileStartBox([&] { shown++; });
+  EXPECT_EQ(shown, 1);
+}
