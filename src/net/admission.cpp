@@ -368,13 +368,18 @@ bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
   return reserve >= static_cast<int32_t>(NET_TURN_MS) || (now - hello_ms >= NET_TURN_WAIT_MS && reserve >= 0);
 }
 
-bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
-  if (adm_may_visit(a, hello_ms, now)) return true;
+uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
+  if (adm_may_visit(a, hello_ms, now)) return 0;
   const int32_t reserve = adm_reserve(a, now);
   const uint32_t debt = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
   const uint32_t turn = static_cast<uint32_t>(int32_t(NET_TURN_MS) - reserve) * NET_RESERVE_RATE;
   const uint32_t waited = now - hello_ms, aged = waited < NET_TURN_WAIT_MS ? NET_TURN_WAIT_MS - waited : 0;
-  return static_cast<int32_t>(by - (now + std::min(std::max(debt, aged), turn))) >= 0;
+  return std::min(std::max(debt, aged), turn);
+}
+
+bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
+  if (adm_may_visit(a, hello_ms, now)) return true;
+  return static_cast<int32_t>(by - (now + adm_visit_in_ms(a, hello_ms, now))) >= 0;
 }
 
 uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now) { return std::max(seconds_until(adm_reserve(a, now), 0), 1u); }

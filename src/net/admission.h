@@ -232,8 +232,9 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
 // hello NET_TURN_WAIT_MS old anything but a debt.
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
-// Whether it has by then, as the reserve comes back.
+// Whether it has by then, as the reserve comes back; and in how many ms it has (0: now).
 bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now);
+uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t hello_ms, uint32_t now);
 // The seconds until the reserve's debt is paid (1 at the least), which a
 // guest that waited out its wait in it is told.
 uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now);

@@ -126,6 +126,8 @@ NetGuestPhase join_ask(NetGuest* g, Snes* snes, int wait_ms) {
     const int mine = plat_local_port(g->ask);
     q[12] = static_cast<uint8_t>(mine), q[13] = static_cast<uint8_t>(mine >> 8);
     plat_sendto(g->ask, q, sizeof q, g->ip, g->port_num);
+    memcpy(q, NET_TELL_MAGIC, 8);
+    plat_sendto(g->ask, q, sizeof q, g->ip, g->port_num);
     g->ask_sent_ms = net_clock();
   }
   uint8_t a[32];
@@ -315,6 +317,13 @@ NetGuestPhase in_game(NetGuest* g) {
   return g->phase = GUEST_IN;
 }
 
+// The host holds this side's game for its reserve's debt, and says when it begins.
+void held(NetGuest* g, const uint8_t* m) {
+  g->held_s = std::max(net_get32(m + 5), 1u), g->held_ms = net_clock();
+  printf("online: the host is short of time for new guests: the game begins within %u s\n", g->held_s);
+  drop_first(g, 9);
+}
+
 // The host's goodbye in place of its word: what it said.
 NetGuestPhase told_in_confirm(NetGuest* g, Snes* snes) {
   char said[NET_REASON_MAX + 80] = "";
@@ -345,6 +354,10 @@ NetGuestPhase join_confirm(NetGuest* g, Snes* snes, int wait_ms) {
   // A host that neither heard this side's question nor waited for it
   // catches it up with no word first: an earlier build hangs up there.
   if (headed && net_msg_is(m, MSG_CATCH_UP)) return g->phase = GUEST_CATCH_UP;
+  if (headed && net_msg_is(m, MSG_HELD)) {
+    if (read_in(g, 9, 0) && whole_first(g)) held(g, m = g->in.data());
+    return GUEST_CONFIRM;
+  }
   if (headed && !bye && !input) return join_failed(g, snes, kNotAGame);
   if (bye || input) open = read_in(g, 5 + net_get32(&g->in[1]), 0) && open;
   if (input && whole_first(g)) return in_game(g);  // an earlier host's first input, the lockstep's
@@ -372,6 +385,7 @@ NetGuestPhase catch_up_message(NetGuest* g, Snes* snes) {
     return drop_first(g, 5 + len), GUEST_CATCH_UP;
   }
   if (net_msg_is(m, MSG_START) && net_get32(m + 5) == g->ran) return drop_first(g, 5 + len), in_game(g);
+  if (net_msg_is(m, MSG_HELD)) return held(g, m), GUEST_CATCH_UP;
   if (m[0] == MSG_BYE) {
     char why[NET_REASON_MAX + 80];
     net_partner_reason(m + 5, len, "the host closed the connection before the game began", why, sizeof why);
@@ -469,6 +483,12 @@ bool net_guest_started(const NetGuest* g, NetStarted* started) {
   *started = {g->s, false, g->delay, g->in.data(), static_cast<uint32_t>(g->in.size()), g->ip, false, {},
               g->round_trip};
   return true;
+}
+
+uint32_t net_guest_held_s(const NetGuest* g) {
+  if (!g->held_s || (g->phase != GUEST_CONFIRM && g->phase != GUEST_CATCH_UP)) return 0;
+  const uint32_t gone = (net_clock() - g->held_ms) / 1000;
+  return gone < g->held_s ? g->held_s - gone : 1;
 }
 
 void net_guest_handed_over(NetGuest* g) {

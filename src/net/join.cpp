@@ -153,10 +153,16 @@ void end_place(NetHost* h, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, Net
 }
 
 // Whether an address asked in the last NET_ASKED_MS (for this connection only).
-bool take_question(NetHost* h, uint32_t ip, uint32_t now) {
+bool take_question(NetHost* h, uint32_t ip, uint32_t now, bool* tells) {
   for (auto& a : h->asked)
-    if (a.ms && a.ip == ip && now - (a.ms & ~1u) < NET_ASKED_MS) return a.ms = 0, true;
-  return false;
+    if (a.ms && a.ip == ip && now - (a.ms & ~1u) < NET_ASKED_MS) return *tells = a.tells, a.ms = 0, true;
+  return *tells = false;
+}
+
+// A guest's word that it reads MSG_HELD, for its address's question.
+void take_tell(NetHost* h, uint32_t ip) {
+  for (auto& a : h->asked)
+    if (a.ms && a.ip == ip) a.tells = true;
 }
 
 // The questions on the game's port: a good one is kept in its address's
@@ -169,13 +175,15 @@ void read_questions(NetHost* h) {
   size_t got = 0;
   uint32_t from = 0;
   while (h->asking && plat_recvfrom(h->ask_sock, q, sizeof q, &got, &from)) {
-    if (got != 14 || memcmp(q, NET_ASK_MAGIC, 8) != 0 || net_get32(q + 8) != h->rom_crc) continue;
+    if (got != 14 || net_get32(q + 8) != h->rom_crc) continue;
+    if (memcmp(q, NET_TELL_MAGIC, 8) == 0) take_tell(h, from);
+    if (memcmp(q, NET_ASK_MAGIC, 8) != 0) continue;
     const uint32_t now = net_clock();
     auto* a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
     if (a == h->asked + NET_ASKED)
       a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
     if (a == h->asked + NET_ASKED) continue;
-    *a = {from, now | 1};
+    *a = {from, now | 1, a->ip == from && a->tells};
     if (!adm_earlier(&h->admit, from, now))
       q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
   }
@@ -195,7 +203,8 @@ void accept_new(NetHost* h) {
     // or a guest from its address that caught up: the game does not wait for it.
     // A question at all, which only this build asks, tells this build: the
     // earlier build's penalty of its address is not this connection's.
-    const bool question = take_question(h, ip, now);
+    bool tells = false;
+    const bool question = take_question(h, ip, now, &tells);
     const bool asked = (question && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
     const uint32_t mine = adm_line_at(&h->admit, ip, now);
     if (h->pend_count == NET_MAX_PENDING) {
@@ -225,7 +234,7 @@ void accept_new(NetHost* h) {
     p.ip = ip;
     p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
     p.deadline = now + NET_HELLO_DEADLINE_MS;
-    p.catch_up = asked, p.asked = question;
+    p.catch_up = asked, p.asked = question, p.tells = tells;
   }
 }
 
@@ -522,6 +531,14 @@ void drop_late(NetHost* h, int i, uint32_t now) {
   drop_place(h, i, why, PLACE_GONE, p->late_args);
 }
 
+// A guest held for the reserve's debt that reads it hears so once, with
+// when its game begins.
+void tell_held(NetHost* h, NetPending* p, uint32_t now) {
+  if (!p->tells || p->held_told) return;
+  const uint32_t seconds = std::max((adm_visit_in_ms(&h->admit, p->hello_ms, now) + 999) / 1000, 1u);
+  p->held_told = net_send(p->sock, MSG_HELD, {seconds}, plat_ticks() + 1000);
+}
+
 // The game goes to the guest at place i, the others told another joined. It
 // plays once it hears so (when the word is lost, the lockstep finds the
 // connection gone): at once when the game waited for it, else once it has
@@ -549,7 +566,8 @@ bool give_game(NetHost* h, int i) {
   // whose own wait ends first is told at once when to come back, not at
   // the end of its wait.
   if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&h->admit, keep.hello_ms, now))
-    return adm_visits_by(&h->admit, keep.hello_ms, keep.state_by, now) ? false : (let_go(h, i, now), false);
+    return adm_visits_by(&h->admit, keep.hello_ms, keep.state_by, now) ? (tell_held(h, &h->pend[i], now), false)
+                                                                         : (let_go(h, i, now), false);
   if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
@@ -614,6 +632,7 @@ bool serve_taken(NetHost* h) {
                     (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
   const bool paid = adm_may_visit(&h->admit, p->hello_ms, now);
   if ((late || !adm_visits_by(&h->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(h, 0, now), false;
+  if (!paid && !late) tell_held(h, p, now);
   const NetTold why = catch_up_exchange(h, p, upto, late);
   const bool wrong = p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP);
   // Caught up unasked, it hung up, answered as no guest of this build does

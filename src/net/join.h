@@ -28,7 +28,7 @@ void net_log_line(NetLog* log, const char* text);
 enum NetMsg : uint8_t {
   MSG_HELLO = 1, MSG_STATE = 2, MSG_INPUT = 3, MSG_HASH = 4, MSG_BYE = 5, MSG_HAVE_STATE = 6,
   MSG_JOINED = 7, MSG_PING = 8, MSG_PONG = 9, MSG_CATCH_UP = 10, MSG_CAUGHT_UP = 11, MSG_START = 12,
-  MSG_CATCH_ME_UP = 13
+  MSG_CATCH_ME_UP = 13, MSG_HELD = 14
 };
 constexpr uint32_t NET_MAX_PAYLOAD = 0x4000000;  // 64 MiB
 constexpr uint32_t NET_REASON_MAX = 160;
@@ -50,6 +50,9 @@ constexpr NetMsgKind NET_MSGS[] = {
     // MSG_CATCH_ME_UP (guest): it catches up, said with MSG_HAVE_STATE, or as its
     // lockstep begins where the host neither heard its question nor its word
     {0, 0},
+    // MSG_HELD (host): its game begins within this many seconds, once the host has the time
+    // for a new guest; only to a guest that said it reads it (NET_TELL_MAGIC)
+    {4, 4},
 };
 // A guest asks with a datagram on the game's port ("QVZ3CAN?", the ROM
 // digest, u16 its port) before it connects; the host keeps one question an
@@ -58,6 +61,12 @@ constexpr NetMsgKind NET_MSGS[] = {
 // that asked or said MSG_CATCH_ME_UP is sent MSG_CATCH_UP for each frame
 // since (the buttons: player 1's | player 2's << 16); any other is turned away.
 constexpr char NET_ASK_MAGIC[8] = {'Q', 'V', 'Z', '3', 'C', 'A', 'N', '?'};  // the answer's ends in '!'
+// With its question a guest of this build says, in a datagram of the same
+// form, that it reads MSG_HELD; a host held for its reserve's debt tells it
+// so at once, with when. No earlier build reads either: an earlier guest
+// would take that message for one no host sends, and an earlier host skips
+// the datagram.
+constexpr char NET_TELL_MAGIC[8] = {'Q', 'V', 'Z', '3', 'T', 'E', 'L', '?'};
 constexpr int NET_SOLO_FRAMES = 2048;  // the host's frames kept for a guest catching up
 constexpr int NET_ASKED = 64;
 constexpr int NET_CONNECT_MS = 10000;   // a guest's question and connection together
@@ -91,6 +100,7 @@ enum NetPhase : uint8_t {
 struct NetPending : AdmPlace {
   NetPhase phase;
   bool asked;  // its address asked the question as it came, answered or not: a guest of this build
+  bool tells, held_told;  // it reads MSG_HELD; it has been sent one
   PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t hello[17];
   int len;  // of it so far
@@ -156,7 +166,7 @@ struct NetHost {
   int pend_count;
   PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
   bool asking;      // ask_sock is open
-  struct { uint32_t ip, ms; } asked[NET_ASKED];  // ms: when (0: none)
+  struct { uint32_t ip, ms; bool tells; } asked[NET_ASKED];  // ms: when (0: none); tells: it reads MSG_HELD
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];
@@ -219,6 +229,7 @@ struct NetGuest {
   bool confirmed;          // MSG_HAVE_STATE sent
   uint32_t came_ms, still_ms;  // of the state: when bytes last came; the longest stretch none came
   bool caught_said;        // MSG_CAUGHT_UP sent
+  uint32_t held_s, held_ms;  // the host's MSG_HELD: its seconds (0: none came), when it came
   std::vector<uint8_t> in;   // read, not handled yet (what follows the start is the lockstep's)
   std::vector<uint8_t> own;  // the guest's own machine, back when the host does not take it
   char why[128];           // a failed join's reason
@@ -232,6 +243,9 @@ NetGuestPhase net_guest_step(NetGuest* g, struct Snes* snes, int wait_ms);
 bool net_guest_started(const NetGuest* g, NetStarted* started);
 // Once the lockstep has begun from it: the connection and what was read are the lockstep's, the own machine goes.
 void net_guest_handed_over(NetGuest* g);
+// While the host holds its game for the reserve's debt (MSG_HELD): the seconds until it begins, 1
+// at the least; 0: not held.
+uint32_t net_guest_held_s(const NetGuest* g);
 
 // ---- shared with the lockstep
 

@@ -77,6 +77,9 @@ NetGuestPhase took_step(Net* n, NetGuest* g, NetGuestPhase phase) {
   if (phase == GUEST_FAILED) {
     snprintf(n->status, sizeof n->status, "%s", g->why);
     n->join_unanswered = g->unanswered;
+  } else if (const uint32_t held = net_guest_held_s(g)) {
+    snprintf(n->status, sizeof n->status,
+             "connecting ... - the host is short of time for new guests; the game begins within %u s", held);
   }
   return phase;
 }

@@ -42,8 +42,17 @@ static void hostGame(char* fail, size_t failSize) {
 // Joining the game at g_netJoin; the address it answered at is remembered
 // for the Join dialog.
 static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {
+  static SDL_Window* joining;
+  joining = win;
   if (win) SDL_SetWindowTitle(win, "Quillmoor 3 - native - connecting ...");
-  net_pump = win ? +[] { SDL_PumpEvents(); } : nullptr;  // the window stays alive while the join waits
+  // The window stays alive while the join waits, its title what the join says meanwhile.
+  net_pump = win ? +[] {
+    SDL_PumpEvents();
+    static char shown[sizeof g_net.status + 32];
+    char title[sizeof shown];
+    snprintf(title, sizeof title, "Quillmoor 3 - native - %s", g_net.status[0] ? g_net.status : "connecting ...");
+    if (strcmp(title, shown) != 0) SDL_SetWindowTitle(joining, strcpy(shown, title));
+  } : nullptr;
   const bool joined = net_join(&g_net, g_netJoin, snes, NET_CONNECT_MS);
   net_pump = nullptr;
   if (!joined) return net_join_failure_text(&g_net, g_netJoin, fail, failSize);

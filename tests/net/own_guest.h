@@ -54,6 +54,9 @@ struct Proxy {
   // end sent meanwhile waits in its own side's buffers (TCP's resends bring
   // it once the line is back).
   uint32_t cutUntil = 0;
+  // The guest's word that it reads MSG_HELD does not pass: what a guest of
+  // an earlier build, which says no such word, is.
+  bool tellsDropped = false;
 
   Proxy(uint32_t ip, int hostPort, adv::Shape shape) {
     // The connection and the question on one port, as a host has them.
@@ -83,7 +86,7 @@ struct Proxy {
     uint32_t from = 0;
     // The guest's question goes out from the line's address, naming its port there.
     while (plat_recvfrom(udp, d, sizeof d, &got, &from)) {
-      if (got != 14) continue;
+      if (got != 14 || (tellsDropped && memcmp(d, NET_TELL_MAGIC, 8) == 0)) continue;
       guestUdpPort = d[12] | d[13] << 8;
       std::vector<uint8_t> q(d, d + got);
       q[12] = static_cast<uint8_t>(line.udpPort), q[13] = static_cast<uint8_t>(line.udpPort >> 8);
