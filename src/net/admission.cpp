@@ -103,6 +103,7 @@ bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs*
 void adm_begin(NetAdmit* a, uint32_t now) {
   *a = NetAdmit{};
   a->reserve = bucket_full(BUCKET_RESERVE, now);
+  a->comeback = bucket_full(BUCKET_COMEBACK, now);
 }
 
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
@@ -544,8 +545,25 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   if (r.charged) return adm_misdone(a, v.ip, now), r;
   // Its game over, its next try stands behind every one before it.
   adm_line_leave(a, v.ip);
-  if (NetPeer* p = adm_peer(a, v.ip, now, true)) p->ended_ms = now | 1;
+  NetPeer* p = adm_peer(a, v.ip, now, true);
+  if (!p) return r;
+  p->ended_ms = now | 1;
+  const bool silence = !v.left && v.kind == NET_DROP_SILENT && v.paid;
+  p->owed = silence ? std::min(v.paid, NET_RESERVE_MS) : 0, p->owed_ms = silence ? now | 1 : 0;
   return r;
+}
+
+uint32_t adm_comeback(NetAdmit* a, uint32_t ip, uint32_t now) {
+  NetPeer* p = adm_peer(a, ip, now);
+  if (!p || !within(now, p->owed_ms, NET_MEMORY_MS)) return 0;
+  const int32_t pool = std::max(bucket_level(&a->comeback, BUCKET_COMEBACK, now), 0);
+  const uint32_t credit = std::min(p->owed, static_cast<uint32_t>(pool));
+  p->owed = p->owed_ms = 0;
+  return credit;
+}
+
+void adm_spend_comeback(NetAdmit* a, uint32_t ms, uint32_t now) {
+  a->comeback.level = bucket_level(&a->comeback, BUCKET_COMEBACK, now) - static_cast<int32_t>(ms);
 }
 
 const char* net_told_reason(NetTold code) { return kTold[code < TOLD_COUNT ? code : TOLD_NOTHING].text; }

@@ -52,6 +52,8 @@ struct NetPeer {
   uint32_t ended_ms;   // when its last game ended (0: none in the memory)
   uint32_t held;       // ms its places held at the host and ended without its game, since held_ms
   uint32_t held_ms;    // the end of the first of them within NET_SHARE_MS (0: none)
+  uint32_t owed;       // what the reserve paid for its newcomer let go for its silence (adm_comeback)
+  uint32_t owed_ms;    // when that game ended (0: none owed)
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -82,6 +84,7 @@ struct NetAdmit {
   uint32_t barred[NET_BARRED];
   int barred_count;
   Bucket reserve;  // ms of game time
+  Bucket comeback;  // ms of game time for newcomers back from a silence (adm_comeback)
   uint32_t full_ms;  // the last time a connection found every place held by others
   bool short_told;  // the log has said the reserve is short since the last turn
 };
@@ -347,13 +350,23 @@ struct AdmVisit {
   uint32_t ip;
   bool left;           // it said goodbye or hung up; otherwise it was dropped
   NetDrop kind;        // how it was dropped
+  uint32_t paid = 0;   // what its game had the reserve pay (a newcomer's), the comeback's credit in it too
 };
 struct AdmSettled {
   bool charged;   // its address waits, out of the line
 };
 // A visit's end: its address goes to the line's tail, or waits for an input
 // no guest sends. What its game cost the host was the reserve's as it passed.
+// A newcomer let go for its silence (a lid, a cut) is owed what it paid.
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
+// A newcomer's game that begins: the credit of its address back from a
+// silence, what it is owed within NET_MEMORY_MS as far as the shared pool
+// holds it, so that a friend's cut in its next game ends it no sooner than
+// in a first game; strangers back from theirs draw on one pool, never on
+// the reserve. Taken from its address (the pool pays only what is spent:
+// adm_spend_comeback).
+uint32_t adm_comeback(NetAdmit* a, uint32_t ip, uint32_t now);
+void adm_spend_comeback(NetAdmit* a, uint32_t ms, uint32_t now);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.
 const char* net_told_reason(NetTold code);

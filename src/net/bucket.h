@@ -17,6 +17,11 @@ struct BucketRate {
 // back every 15 ms (8 s in a minute, and a turn's debt: the game keeps 50
 // frames a second).
 constexpr BucketRate BUCKET_RESERVE = {4000, 1, 15};
+// What a newcomer let go for its silence had the reserve pay, given its
+// address's next game back from one shared pool (admission.h), in ms: 2.5 s
+// full (what a far friend's next game needs to outlive the cut a first game
+// does), 1 ms back every 60 ms (1 s in a minute).
+constexpr BucketRate BUCKET_COMEBACK = {2500, 1, 60};
 // The lines of one kind in the online log: 10 in a row, then one a second.
 constexpr BucketRate BUCKET_LOG_LINES = {10, 1, 1000};
 // A sender of LAN announcements, in thousandths of a datagram: 24 at once,

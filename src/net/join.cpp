@@ -506,7 +506,8 @@ void take_in(NetHost* h) {
   const uint32_t read = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(h->first, p.answer, read);
   adm_reserve(&h->admit, now);
-  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve, h->round_trip};
+  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve, h->round_trip,
+              adm_comeback(&h->admit, p.ip, now)};
   if (p.says || p.probed) adm_caught_up(&h->admit, p.ip, now, true);
   h->in_game = true;
 }

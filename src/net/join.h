@@ -146,6 +146,7 @@ struct NetStarted {
   bool newcomer;        // the partner is a host's newcomer, whose time below the floor the reserve pays
   Bucket reserve;       // then the host's reserve at the join, which the lockstep spends and hands back
   NetRoundTrip round_trip = nullptr;
+  uint32_t credit = 0;  // the reserve's, its address's credit back from a silence (adm_comeback), spent first
 };
 
 // ---- the host's join: its listening sockets, the places on the way in, the

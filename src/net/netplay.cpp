@@ -387,7 +387,9 @@ NewcomerJudged judge_newcomer(NetLockstep* l, uint32_t now) {
 }
 
 void pay_reserve(NetLockstep* l, uint32_t due) {
-  l->spent += due, l->paid_all += due;
+  const uint32_t credit = std::min(due, l->credit);
+  l->credit -= credit, l->credit_spent += credit;
+  l->spent += due - credit, l->paid_all += due;
   l->reserve.level -= static_cast<int32_t>(due);
 }
 
@@ -638,6 +640,8 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->peer_ip = g.peer_ip;
   l->round_trip = g.round_trip;
   l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = l->paid_all = 0;
+  l->credit = g.credit, l->credit_spent = 0;
+  l->reserve.level += static_cast<int32_t>(g.credit);
   l->quickest_trip = NET_NO_TRIP;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));
   if (l->rx_len) memcpy(l->rx, g.read, l->rx_len);

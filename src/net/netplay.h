@@ -129,6 +129,8 @@ struct NetLockstep {
   Bucket reserve;       // then the host's reserve, as its time below the floor spends it
   uint32_t paid_from, paid_to;  // the stretch of its time the reserve paid (this side's own gaps aside)
   uint32_t spent;       // what it spent that the owner has not taken yet
+  uint32_t credit;      // of the reserve, its address's credit back from a silence: spent first
+  uint32_t credit_spent;  // what it spent of that, which the owner's shared pool has not taken yet
   uint32_t paid_all;    // what the reserve paid of this game, all told
   uint32_t local_at[256];       // when each of this side's inputs went out, by frame % 256
   uint32_t quickest_trip;       // the quickest round trip the partner's inputs showed (NET_NO_TRIP: none yet)

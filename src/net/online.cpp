@@ -51,7 +51,7 @@ void settle(Net* n) {
   if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) {
     // A guest the game waited for that said it catches up is caught up next time.
     if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
-    const AdmVisit visit{n->lock.peer_ip, o.left, o.kind};
+    const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, n->lock.paid_all};
     adm_settle(&n->host.admit, visit, o.at_ms);
     char how[sizeof o.why + 40];
     ended_how(o, true, how, sizeof how);
@@ -157,6 +157,7 @@ bool net_next_frame(Net* n, uint16_t local, uint16_t* p1, uint16_t* p2) {
   const bool ran = net_lock_next_frame(&n->lock, local, p1, p2);
   // What a newcomer's game spent of the reserve is the host's admission's.
   if (n->lock.spent) adm_spend_waits(&n->host.admit, std::exchange(n->lock.spent, 0u), net_clock());
+  if (n->lock.credit_spent) adm_spend_comeback(&n->host.admit, std::exchange(n->lock.credit_spent, 0u), net_clock());
   settle(n);
   // Beside the game, the host's join: its goodbyes, and the connections that come meanwhile. After
   // the game's own messages: a game that ended while this PC was stopped is read as ended before a

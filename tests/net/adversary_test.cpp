@@ -96,6 +96,12 @@ const std::map<std::string, OwnBound> kMissTheGoal = {
     // (44.7 and 49.1 frames a second; the main before paid their waits).
     {"Drawn4633", {2650, 3}},
     {"Drawn12072", {2410, 2}},
+    // Its strangers, from 10 addresses and from 1, play their first frames
+    // and fall silent, as a friend whose lid closes or whose line is cut
+    // does: each let go for its silence has its address's next game paid
+    // back from the shared pool as that friend's is (2,865 frames; 3,026
+    // before the pool).
+    {"Drawn9369", {2570, 2}},
     // Its worst minute is just under the goal's (2,989 frames) since a
     // guest the host waited for says it catches up and its next is caught up.
     {"Drawn7480", {2690, 5}},

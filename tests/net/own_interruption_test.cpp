@@ -23,6 +23,7 @@ struct Case {
   Interruption how;
   uint32_t forMs;   // a lid's or a cut's length
   bool inDebt;      // the reserve was spent into a debt just before the friend came
+  uint32_t thenCutMs = 0;  // a cut of its line as long, as far into the game it is in again in
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -35,6 +36,7 @@ struct Outcome {
   uint32_t framesAfter = 0;   // those of its game after it, and the time it ran
   uint32_t playedAfterMs = 0;
   std::string told, dropped, log;
+  std::string droppedAgain;  // how its next game ended in its cut (thenCutMs)
   bool playing = false;
 };
 
@@ -58,7 +60,7 @@ Outcome runInterrupted(const Case& c) {
     // first try waits 3 s for it, and its game begins with nothing in it.
     if (c.inDebt) adm_spend_waits(&host.n->host.admit, NET_RESERVE_MS + 200, g_now);
     const uint32_t t0 = g_now;
-    uint32_t stoppedUntil = 0, interruptedAt = 0, againAt = 0;
+    uint32_t stoppedUntil = 0, interruptedAt = 0, againAt = 0, cutAgainAt = 0;
     // Passes of 17, 17 and 16 ms: 60 a second.
     for (uint32_t k = 0; g_now - t0 < 240000; k++) {
       g_now += k % 3 == 2 ? 16 : 17;
@@ -83,15 +85,22 @@ Outcome runInterrupted(const Case& c) {
           guest.n->state = NET_OFF;
         }
       }
+      // Its next game, as far into it: its line is cut again.
+      if (c.thenCutMs && againAt && !cutAgainAt && playing && guest.tries > r.triesBefore &&
+          g_now - guest.joinedAt >= kInterruptAfterMs) {
+        cutAgainAt = g_now;
+        proxy.cutUntil = g_now + c.thenCutMs;
+      }
       // Its game ended: it tries again at once.
       if (interruptedAt && guest.playing && guest.n->state != NET_PLAYING) {
+        if (cutAgainAt && r.droppedAgain.empty()) r.droppedAgain = guest.n->status;
         if (r.dropped.empty()) r.dropped = guest.n->status;
         guest.playing = false, guest.inAt = 0, guest.nextTry = g_now;
       }
       // In again, or still in the game it had once a silence of it would have ended that.
       const bool survived = g_now - interruptedAt >= c.forMs + NET_SILENCE_MS;
       if (interruptedAt && !againAt && playing && (guest.tries > r.triesBefore || survived)) againAt = g_now;
-      if (againAt && g_now - againAt >= kPlayAfterMs) break;
+      if (againAt && g_now - againAt >= kPlayAfterMs + (cutAgainAt ? c.thenCutMs + kInterruptAfterMs : 0)) break;
     }
     r.tries = guest.tries, r.inAt = guest.inAt;
     r.playing = guest.playing && guest.n->state == NET_PLAYING;
@@ -142,6 +151,8 @@ TEST_P(OwnInterruption, CostsTheFriendNothing) {
   EXPECT_LE(r.tries, 2) << s << "\n" << onlineLines(r.log);
   EXPECT_TRUE(r.playing) << s << "\n" << onlineLines(r.log);
   EXPECT_GE(r.playedAfterMs, kPlayAfterMs) << s << "\n" << onlineLines(r.log);
+  // A cut in the game it is in again in ends it no sooner than in a first one.
+  EXPECT_EQ(r.droppedAgain, "") << s << "\n" << onlineLines(r.log);
 }
 
 const Case kCases[] = {
@@ -158,6 +169,12 @@ const Case kCases[] = {
     {"Cut5sAt500msEachWay", 500, CUT, 5000, false},
     {"Cut5sAt500msEachWayInDebt", 500, CUT, 5000, true},
     {"Cut3sAt200msEachWayInDebt", 200, CUT, 3000, true},
+    // Let go for its silence, then cut in the game it is in again in as long
+    // as a first game outlives (200 ms: 3 s; 500 ms: 5 s).
+    {"Lid8sThenACut3sInItsNextGameAt200msEachWay", 200, LID, 8000, false, 3000},
+    {"Cut7sThenACut3sInItsNextGameAt200msEachWay", 200, CUT, 7000, false, 3000},
+    {"Lid8sThenACut5sInItsNextGameAt500msEachWay", 500, LID, 8000, false, 5000},
+    {"Cut7sThenACut5sInItsNextGameAt500msEachWay", 500, CUT, 7000, false, 5000},
 };
 
 INSTANTIATE_TEST_SUITE_P(FarFriend, OwnInterruption, testing::ValuesIn(kCases),
