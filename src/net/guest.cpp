@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* kNoAnswer = "No answer from the host, or it runs a different ROM";  // closed unsaid
 constexpr const char* kNotAGame = "the host answered with something that is not a game of Quillmoor 3";
+constexpr const char* kClosedBeforeTaken = "the host closed the connection before it took this player into the game";
 
 // A frame the host ran, with its buttons (player 1's | player 2's << 16).
 void run_host_frame(Snes* snes, uint32_t buttons) {
@@ -52,37 +53,46 @@ uint32_t send_by(uint32_t by, uint32_t most = 0x7FFFFFFF) {
 // The seconds this side really waited since its connection, however its wait ended.
 uint32_t waited_s(const NetGuest* g) { return (net_clock() - (g->deadline - NET_STATE_WAIT_MS) + 500) / 1000; }
 
+// One read of at most 64 KiB of what is left until `upto` bytes are held.
+PlatIo read_piece(NetGuest* g, size_t upto) {
+  const size_t at = g->in.size();
+  const size_t piece = std::min<size_t>(upto - at, 65536);
+  g->in.resize(at + piece);
+  size_t done = 0;
+  const PlatIo r = plat_recv(g->s, g->in.data() + at, piece, &done);
+  g->in.resize(at + done);
+  return r;
+}
+
 // Reads what has come until `upto` bytes are held, waiting at most wait_ms
 // for the first: false once the host has closed the connection (or it failed).
 bool read_in(NetGuest* g, size_t upto, int wait_ms) {
   if (g->in.size() >= upto) return true;
   if (wait_ms > 0) plat_wait_readable(g->s, wait_ms);
-  for (;;) {
-    const size_t at = g->in.size();
-    if (at >= upto) return true;
-    const size_t piece = std::min<size_t>(upto - at, 65536);
-    g->in.resize(at + piece);
-    size_t done = 0;
-    const PlatIo r = plat_recv(g->s, g->in.data() + at, piece, &done);
-    g->in.resize(at + done);
-    if (r == PLAT_IO_WOULD_BLOCK) return true;
-    if (r != PLAT_IO_OK) return false;
-  }
+  PlatIo r = PLAT_IO_OK;
+  while (r == PLAT_IO_OK && g->in.size() < upto) r = read_piece(g, upto);
+  return r == PLAT_IO_OK || r == PLAT_IO_WOULD_BLOCK;
 }
+
+// What the first message needs held: its head, and once that came the whole of it.
+size_t first_wants(const NetGuest* g) { return g->in.size() < 5 ? 5 : 5 + static_cast<size_t>(net_get32(&g->in[1])); }
 
 // The first message held whole: its length with its head, or 0.
 size_t whole_first(const NetGuest* g) {
-  if (g->in.size() < 5) return 0;
-  const size_t len = 5 + static_cast<size_t>(net_get32(&g->in[1]));
+  const size_t len = first_wants(g);
   return g->in.size() >= len ? len : 0;
 }
 
 void drop_first(NetGuest* g, size_t len) { g->in.erase(g->in.begin(), g->in.begin() + static_cast<long>(len)); }
 
+void close_socket(PlatSocket* s) {
+  if (*s != PLAT_NO_SOCKET) plat_close(*s);
+  *s = PLAT_NO_SOCKET;
+}
+
 void close_sockets(NetGuest* g) {
-  if (g->s != PLAT_NO_SOCKET) plat_close(g->s);
-  if (g->ask != PLAT_NO_SOCKET) plat_close(g->ask);
-  g->s = g->ask = PLAT_NO_SOCKET;
+  close_socket(&g->s);
+  close_socket(&g->ask);
 }
 
 // The reason a join failed: printed, and kept in the status line for the
@@ -108,10 +118,7 @@ void begin_asking(NetGuest* g) {
   g->asked_ms = net_clock();
   g->ask_sent_ms = g->asked_ms - 1000;
   g->ask = plat_udp_socket();
-  if (g->ask != PLAT_NO_SOCKET && !(plat_bind(g->ask, 0, 0) && plat_set_nonblocking(g->ask, true))) {
-    plat_close(g->ask);
-    g->ask = PLAT_NO_SOCKET;
-  }
+  if (g->ask != PLAT_NO_SOCKET && !(plat_bind(g->ask, 0, 0) && plat_set_nonblocking(g->ask, true))) close_socket(&g->ask);
   g->phase = GUEST_ASK;
 }
 
@@ -145,8 +152,7 @@ NetGuestPhase join_ask(NetGuest* g, Snes* snes, int wait_ms) {
 // ---- GUEST_CONNECT: the connection, by the time to connect (the question is part of it)
 
 NetGuestPhase begin_connecting(NetGuest* g, Snes*) {
-  if (g->ask != PLAT_NO_SOCKET) plat_close(g->ask);
-  g->ask = PLAT_NO_SOCKET;
+  close_socket(&g->ask);
   g->s = plat_tcp_socket();
   printf("online: connecting to %s:%s ...\n", g->host, g->port);
   return g->phase = GUEST_CONNECT;
@@ -154,21 +160,27 @@ NetGuestPhase begin_connecting(NetGuest* g, Snes*) {
 
 NetGuestPhase begin_state(NetGuest* g, Snes* snes);
 
-NetGuestPhase join_connect(NetGuest* g, Snes* snes, int wait_ms) {
-  int err = g->s == PLAT_NO_SOCKET ? 0 : ETIMEDOUT;
-  if (err && left_of(g->connect_by) > 0) {
-    if (plat_connect(g->s, g->ip, g->port_num, wait_within(wait_ms, g->connect_by))) return begin_state(g, snes);
-    err = plat_last_error();
-    if (err == ETIMEDOUT) return GUEST_CONNECT;
-  }
+// The connection failed, by its error (0: no socket to connect with): a
+// refusal or no answer is unanswered.
+NetGuestPhase connect_failed(NetGuest* g, Snes* snes, int err) {
+  const bool unanswered = err == ECONNREFUSED || err == ETIMEDOUT || err == 0;
   char text[400];
   if (err == ECONNREFUSED)
     snprintf(text, sizeof text, "%s:%s refused the connection (no game is hosted on that port)", g->host, g->port);
-  else if (err == ETIMEDOUT || err == 0)
+  else if (unanswered)
     snprintf(text, sizeof text, "no answer from %s:%s", g->host, g->port);
   else
     snprintf(text, sizeof text, "cannot connect to %s:%s (%s)", g->host, g->port, strerror(err));
-  return join_failed(g, snes, text, err == ECONNREFUSED || err == ETIMEDOUT || err == 0);
+  return join_failed(g, snes, text, unanswered);
+}
+
+NetGuestPhase join_connect(NetGuest* g, Snes* snes, int wait_ms) {
+  if (g->s == PLAT_NO_SOCKET) return connect_failed(g, snes, 0);
+  if (left_of(g->connect_by) <= 0) return connect_failed(g, snes, ETIMEDOUT);
+  if (plat_connect(g->s, g->ip, g->port_num, wait_within(wait_ms, g->connect_by))) return begin_state(g, snes);
+  const int err = plat_last_error();
+  if (err == ETIMEDOUT) return GUEST_CONNECT;
+  return connect_failed(g, snes, err);
 }
 
 // ---- GUEST_STATE: the hello said, the host's state message (the input
@@ -218,9 +230,19 @@ NetGuestPhase load_state(NetGuest* g, Snes* snes) {
   return g->phase = GUEST_CONFIRM;
 }
 
+// A good part of the state came (not a few bytes dribbled), at a pace that
+// would not bring it all within this side's wait: the line is too slow for
+// it, whichever side gave up.
+bool came_too_slowly(const NetGuest* g, uint32_t took) {
+  if (g->in.size() < 5 || g->in[0] != MSG_STATE) return false;
+  const uint32_t len = net_get32(&g->in[1]), got = static_cast<uint32_t>(g->in.size() - 5);
+  return got >= len / 8 && uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS;
+}
+
 // A state that came too slowly: whether the line stopped a while, its
 // round trip held TCP back, or its pace was too slow, by what this side saw.
-void slow_state_text(const NetGuest* g, uint32_t got, uint32_t len, uint32_t took, char* out, size_t size) {
+void slow_state_text(const NetGuest* g, uint32_t took, char* out, size_t size) {
+  const uint32_t len = net_get32(&g->in[1]), got = static_cast<uint32_t>(g->in.size() - 5);
   const uint32_t now = net_clock();
   const AdmStateWay way{got, took, std::max(g->still_ms, now - g->came_ms), net_trip(g->round_trip, g->s)};
   NetToldArgs a;
@@ -236,50 +258,67 @@ void slow_state_text(const NetGuest* g, uint32_t got, uint32_t len, uint32_t too
     snprintf(out, size, "the host's line is too slow for the game's state (%u of %u KiB came in %u s)", kib, of, s);
 }
 
+// A host that cut the state off may say why after the part it sent: the
+// length with its head of that goodbye, which ends what is held (0: none).
+size_t goodbye_at_end(const NetGuest* g) {
+  const size_t held = g->in.size();
+  NetToldArgs a;
+  // After the state's head, a goodbye's head and its k bytes.
+  for (uint32_t k = 0; k <= NET_REASON_MAX && 5 + 5 + k <= held; k++) {
+    const uint8_t* m = &g->in[held - k - 5];
+    if (m[0] == MSG_BYE && net_get32(m + 1) == k && net_told_read(m + 5, k, &a)) return 5 + k;
+  }
+  return 0;
+}
+
 // The state did not come whole: why, for the user (what the host did).
 NetGuestPhase state_failed(NetGuest* g, Snes* snes, bool closed) {
-  const size_t held = g->in.size();
-  const uint32_t len = held >= 5 ? net_get32(&g->in[1]) : 0, got = held > 5 ? uint32_t(held - 5) : 0;
-  const uint8_t* payload = held > 5 ? &g->in[5] : nullptr;
-  // A host that cut it off may say why after the part it sent: that goodbye.
-  NetToldArgs a;
-  for (uint32_t k = 0, at; closed && k <= NET_REASON_MAX && k + 5 <= got; k++)
-    if (payload[at = got - k - 5] == MSG_BYE && net_get32(payload + at + 1) == k && net_told_read(payload + at + 5, k, &a)) {
-      const std::vector<uint8_t> bye(payload + at, payload + at + 5 + k);
-      g->in = bye;
-      return turned_away(g, snes);
-    }
-  const char* why = !closed ? "" : held == 0 ? kNoAnswer : "the connection was cut off before the whole game had arrived";
+  if (const size_t bye = closed ? goodbye_at_end(g) : 0) {
+    drop_first(g, g->in.size() - bye);
+    return turned_away(g, snes);
+  }
   char text[NET_REASON_MAX + 80];
   const uint32_t took = net_clock() - (g->deadline - NET_STATE_WAIT_MS);
-  if (!closed) why = text, snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
-  // A good part of the state came (not a few bytes dribbled), at a pace
-  // that would not bring it all within this side's wait: the line is too
-  // slow for it, whichever side gave up.
-  if (held >= 5 && g->in[0] == MSG_STATE && got >= len / 8 && uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS)
-    why = text, slow_state_text(g, got, len, took, text, sizeof text);
-  return join_failed(g, snes, why, why == kNoAnswer);
+  if (came_too_slowly(g, took)) {
+    slow_state_text(g, took, text, sizeof text);
+    return join_failed(g, snes, text);
+  }
+  if (!closed) {
+    snprintf(text, sizeof text, "the host did not send the whole game within %u seconds", (took + 500) / 1000);
+    return join_failed(g, snes, text);
+  }
+  if (g->in.empty()) return join_failed(g, snes, kNoAnswer, true);
+  return join_failed(g, snes, "the connection was cut off before the whole game had arrived");
+}
+
+// The head of the host's first message came: why that message is none of
+// the join's (null: a goodbye's or a state's, room made for the whole of it).
+const char* first_unfit(NetGuest* g) {
+  if (!net_msg_is(g->in.data(), MSG_BYE) && !net_msg_is(g->in.data(), MSG_STATE)) return kNotAGame;
+  try {
+    g->in.reserve(first_wants(g));
+  } catch (const std::bad_alloc&) {
+    return "out of memory for the host's game";
+  }
+  return nullptr;
+}
+
+// Bytes of the state came: the longest stretch none came, as long as it was.
+void state_came(NetGuest* g) {
+  const uint32_t now = net_clock();
+  g->still_ms = std::max(g->still_ms, now - g->came_ms), g->came_ms = now;
 }
 
 NetGuestPhase join_take_state(NetGuest* g, Snes* snes, int wait_ms) {
   // The head first; then, of the kind and length a state or a goodbye has,
   // the whole message and nothing after it.
-  const bool headed = g->in.size() >= 5;
   const size_t before = g->in.size();
-  bool open = read_in(g, headed ? 5 + net_get32(&g->in[1]) : 5, wait_within(wait_ms, g->deadline));
-  if (!headed && g->in.size() >= 5) {
-    if (!net_msg_is(g->in.data(), MSG_BYE) && !net_msg_is(g->in.data(), MSG_STATE)) return join_failed(g, snes, kNotAGame);
-    try {
-      g->in.reserve(5 + net_get32(&g->in[1]));
-    } catch (const std::bad_alloc&) {
-      return join_failed(g, snes, "out of memory for the host's game");
-    }
-    open = open && read_in(g, 5 + net_get32(&g->in[1]), 0);
+  bool open = read_in(g, first_wants(g), wait_within(wait_ms, g->deadline));
+  if (before < 5 && g->in.size() >= 5) {
+    if (const char* unfit = first_unfit(g)) return join_failed(g, snes, unfit);
+    open = open && read_in(g, first_wants(g), 0);
   }
-  if (g->in.size() > before) {
-    const uint32_t now = net_clock();
-    g->still_ms = std::max(g->still_ms, now - g->came_ms), g->came_ms = now;
-  }
+  if (g->in.size() > before) state_came(g);
   if (whole_first(g)) return g->in[0] == MSG_BYE ? turned_away(g, snes) : load_state(g, snes);
   if (!open || left_of(g->deadline) <= 0) return state_failed(g, snes, !open);
   return GUEST_STATE;
@@ -333,8 +372,7 @@ NetGuestPhase told_in_confirm(NetGuest* g, Snes* snes) {
   if (code == TOLD_EARLIER_BUILD && !g->says) {
     printf("online: %s; connecting again, saying that this side catches up\n", said);
     g->says = true;
-    plat_close(g->s);
-    g->s = PLAT_NO_SOCKET;
+    close_socket(&g->s);
     g->in.clear();
     g->confirmed = false;
     g->connect_by = net_clock() + static_cast<uint32_t>(std::max(g->timeout_ms, 0));
@@ -343,33 +381,37 @@ NetGuestPhase told_in_confirm(NetGuest* g, Snes* snes) {
   return join_failed(g, snes, said[0] ? said : kNotAGame);
 }
 
-NetGuestPhase join_confirm(NetGuest* g, Snes* snes, int wait_ms) {
-  if (!g->confirmed && !confirm(g))
-    return join_failed(g, snes, "the host closed the connection before it took this player into the game");
-  bool open = read_in(g, 5, wait_within(wait_ms, g->deadline));
-  const uint8_t* m = g->in.data();
-  const bool headed = g->in.size() >= 5;
-  const bool bye = headed && net_msg_is(m, MSG_BYE), input = headed && net_msg_is(m, MSG_INPUT);
-  if (headed && net_msg_is(m, MSG_JOINED)) return drop_first(g, 5), g->phase = GUEST_CATCH_UP;
-  // A host that neither heard this side's question nor waited for it
-  // catches it up with no word first: an earlier build hangs up there.
-  if (headed && net_msg_is(m, MSG_CATCH_UP)) return g->phase = GUEST_CATCH_UP;
-  if (headed && net_msg_is(m, MSG_HELD)) {
-    if (read_in(g, 9, 0) && whole_first(g)) held(g, m = g->in.data());
-    return GUEST_CONFIRM;
-  }
-  if (headed && !bye && !input) return join_failed(g, snes, kNotAGame);
-  if (bye || input) open = read_in(g, 5 + net_get32(&g->in[1]), 0) && open;
-  if (input && whole_first(g)) return in_game(g);  // an earlier host's first input, the lockstep's
-  if (bye && whole_first(g)) return told_in_confirm(g, snes);
+// Nothing of the host's has come whole: the phase waits on while the
+// connection is open and the wait lasts, or why not (a goodbye cut short is
+// no game's).
+NetGuestPhase confirm_waits(NetGuest* g, Snes* snes, bool open, bool bye) {
   if (open && left_of(g->deadline) > 0) return GUEST_CONFIRM;
   if (bye) return join_failed(g, snes, kNotAGame);
-  char text[NET_REASON_MAX + 80];
-  if (left_of(g->deadline) <= 0)  // the seconds this side really waited
-    snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds", waited_s(g));
-  else
-    snprintf(text, sizeof text, "the host closed the connection before it took this player into the game");
+  if (left_of(g->deadline) > 0) return join_failed(g, snes, kClosedBeforeTaken);
+  char text[96];  // the seconds this side really waited
+  snprintf(text, sizeof text, "the host did not send the game and start it within %u seconds", waited_s(g));
   return join_failed(g, snes, text);
+}
+
+NetGuestPhase join_confirm(NetGuest* g, Snes* snes, int wait_ms) {
+  if (!g->confirmed && !confirm(g)) return join_failed(g, snes, kClosedBeforeTaken);
+  const bool open = read_in(g, 5, wait_within(wait_ms, g->deadline));
+  if (g->in.size() < 5) return confirm_waits(g, snes, open, false);
+  const uint8_t* m = g->in.data();
+  if (net_msg_is(m, MSG_JOINED)) return drop_first(g, 5), g->phase = GUEST_CATCH_UP;
+  // A host that neither heard this side's question nor waited for it
+  // catches it up with no word first: an earlier build hangs up there.
+  if (net_msg_is(m, MSG_CATCH_UP)) return g->phase = GUEST_CATCH_UP;
+  if (net_msg_is(m, MSG_HELD)) {
+    if (read_in(g, 9, 0) && whole_first(g)) held(g, g->in.data());
+    return GUEST_CONFIRM;
+  }
+  const bool bye = net_msg_is(m, MSG_BYE);
+  if (!bye && !net_msg_is(m, MSG_INPUT)) return join_failed(g, snes, kNotAGame);
+  const bool still_open = read_in(g, first_wants(g), 0) && open;
+  // A goodbye, or an earlier host's first input (the lockstep's).
+  if (whole_first(g)) return bye ? told_in_confirm(g, snes) : in_game(g);
+  return confirm_waits(g, snes, still_open, bye);
 }
 
 // ---- GUEST_CATCH_UP: the host's frames since the state, run as they come,
@@ -407,24 +449,39 @@ NetGuestPhase not_started(NetGuest* g, Snes* snes, bool closed) {
   return join_failed(g, snes, closed ? "the host closed the connection before the game began" : text);
 }
 
+// One read of the catch-up and the message it made whole, if any: whether
+// more may have come at once (if not, the phase is where it goes).
+bool caught_more(NetGuest* g, Snes* snes, int wait_ms) {
+  say_caught_up(g);
+  if (left_of(g->deadline) <= 0) return not_started(g, snes, false), false;
+  const size_t held = g->in.size();
+  const uint32_t len = held < 5 ? 0 : std::min(net_get32(&g->in[1]), NET_REASON_MAX + 1);
+  const bool open = read_in(g, 5 + len, wait_ms);
+  // A length no message of the join has is no game's.
+  if (g->in.size() >= 5 && net_get32(&g->in[1]) > NET_REASON_MAX) return join_failed(g, snes, kNotAGame), false;
+  if (whole_first(g)) return (g->phase = catch_up_message(g, snes)) == GUEST_CATCH_UP;
+  if (!open) return not_started(g, snes, g->in.size() < 5), false;
+  return g->in.size() > held;  // else nothing more has come
+}
+
 NetGuestPhase join_catch_up(NetGuest* g, Snes* snes, int wait_ms) {
-  for (int wait = wait_within(wait_ms, g->deadline);; wait = 0) {
-    say_caught_up(g);
-    if (left_of(g->deadline) <= 0) return not_started(g, snes, false);
-    const size_t held = g->in.size();
-    const uint32_t len = held < 5 ? 0 : std::min(net_get32(&g->in[1]), NET_REASON_MAX + 1);
-    const bool open = read_in(g, 5 + len, wait);
-    // A length no message of the join has is no game's.
-    if (g->in.size() >= 5 && net_get32(&g->in[1]) > NET_REASON_MAX) return join_failed(g, snes, kNotAGame);
-    if (whole_first(g)) {
-      const NetGuestPhase next = catch_up_message(g, snes);
-      if (next != GUEST_CATCH_UP) return g->phase = next;
-    } else if (!open) {
-      return not_started(g, snes, g->in.size() < 5);
-    } else if (g->in.size() == held) {
-      return GUEST_CATCH_UP;  // nothing more has come
-    }
+  int wait = wait_within(wait_ms, g->deadline);
+  while (caught_more(g, snes, wait)) wait = 0;
+  return g->phase;
+}
+
+// The step of the phase the join is in (the join's end: none).
+NetGuestPhase phase_step(NetGuest* g, Snes* snes, int wait_ms) {
+  switch (g->phase) {
+    case GUEST_ASK: return join_ask(g, snes, wait_ms);
+    case GUEST_CONNECT: return join_connect(g, snes, wait_ms);
+    case GUEST_STATE: return join_take_state(g, snes, wait_ms);
+    case GUEST_CONFIRM: return join_confirm(g, snes, wait_ms);
+    case GUEST_CATCH_UP: return join_catch_up(g, snes, wait_ms);
+    case GUEST_IN:
+    case GUEST_FAILED: break;
   }
+  return g->phase;
 }
 
 }  // namespace
@@ -458,23 +515,13 @@ bool net_guest_begin(NetGuest* g, const char* address, Snes* snes, int timeout_m
 }
 
 NetGuestPhase net_guest_step(NetGuest* g, Snes* snes, int wait_ms) {
-  NetGuestPhase was = g->phase, now = was;
   // A phase that ends goes on in the next at once: a step waits once at most.
-  for (int steps = 0; steps < 8 && (steps == 0 || now != was); steps++) {
-    was = now;
-    const int w = steps ? 0 : wait_ms;
-    switch (was) {
-      case GUEST_ASK: now = join_ask(g, snes, w); break;
-      case GUEST_CONNECT: now = join_connect(g, snes, w); break;
-      case GUEST_STATE: now = join_take_state(g, snes, w); break;
-      case GUEST_CONFIRM: now = join_confirm(g, snes, w); break;
-      case GUEST_CATCH_UP: now = join_catch_up(g, snes, w); break;
-      case GUEST_IN: return GUEST_IN;
-      case GUEST_FAILED: return GUEST_FAILED;
-    }
-    g->phase = now;
+  for (int steps = 0, w = wait_ms; steps < 8; steps++, w = 0) {
+    const NetGuestPhase was = g->phase;
+    g->phase = phase_step(g, snes, w);
+    if (g->phase == was) break;
   }
-  return now;
+  return g->phase;
 }
 
 // GUEST_IN: what came after the start is the lockstep's own.

@@ -33,40 +33,50 @@ void begin(Net* n, const NetStarted& started) {
 
 // How a title says the game ended: as the log says it, in its brackets (who
 // ended it and why, and this side's stop where the partner's drop looked at
-// it); a partner that left in no words this build knows as having left (the
-// guest's "partner disconnected"), the host player's own step as that step.
-void ended_how(const NetOutcome& o, bool host, char* out, size_t size) {
-  if (host && o.bye == TOLD_ENDED_BY_HOST) snprintf(out, size, "ended the game with player 2, not let in again");
-  else if (o.parted) snprintf(out, size, "%s", host ? "partner left" : "partner disconnected");
+// it); a partner that left in no words this build knows as having left, in
+// the words of the side's own title (`parted`).
+void ended_how(const NetOutcome& o, const char* parted, char* out, size_t size) {
+  if (o.parted) snprintf(out, size, "%s", parted);
   else if (o.away_s) snprintf(out, size, "%s; this PC was away %u s", o.why, o.away_s);
   else snprintf(out, size, "%s", o.why);
 }
 
-// Once the lockstep has ended: its goodbye sent and lingering, and for a
-// host the visit settled and player 2 waited for again.
+// A host that listens on: the visit settled with its admission, and player 2
+// waited for again under a title that says how the game ended (the host
+// player's own step as that step).
+void host_waits_again(Net* n, const NetOutcome& o) {
+  // A guest the game waited for that said it catches up is caught up next time.
+  if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
+  const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, n->lock.paid_all};
+  adm_settle(&n->host.admit, visit, o.at_ms);
+  char how[sizeof o.why + 40];
+  if (o.bye == TOLD_ENDED_BY_HOST) snprintf(how, sizeof how, "ended the game with player 2, not let in again");
+  else ended_how(o, "partner left", how, sizeof how);
+  net_hosting_game_ended(&n->host, how);
+  n->state = NET_HOST_WAITING;
+}
+
+// The online game is over: a host that listens no more has lost its
+// partner; the guest's game was the host's, and this play is not kept.
+void game_lost(Net* n, const NetOutcome& o) {
+  n->state = NET_LOST;
+  if (n->lock.is_host) {
+    snprintf(n->status, sizeof n->status, "partner disconnected");
+    return;
+  }
+  char how[sizeof o.why + 40];
+  ended_how(o, "partner disconnected", how, sizeof how);
+  snprintf(n->status, sizeof n->status, "%.200s - continuing single-player, not saved", how);
+}
+
+// Once the lockstep has ended (called in the game only): its goodbye sent
+// and lingering, then a host that listens waits on, or the game is lost.
 void settle(Net* n) {
-  if (n->state != NET_PLAYING || n->lock.playing) return;
+  if (n->lock.playing) return;
   NetOutcome& o = n->lock.outcome;
   net_hosting_end_connection(&n->host, std::exchange(o.bye_sock, PLAT_NO_SOCKET), n->lock.peer_ip, o.bye, o.bye_args);
-  if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) {
-    // A guest the game waited for that said it catches up is caught up next time.
-    if (o.catches_up) adm_caught_up(&n->host.admit, n->lock.peer_ip, o.at_ms, true);
-    const AdmVisit visit{n->lock.peer_ip, o.left, o.kind, n->lock.paid_all};
-    adm_settle(&n->host.admit, visit, o.at_ms);
-    char how[sizeof o.why + 40];
-    ended_how(o, true, how, sizeof how);
-    net_hosting_game_ended(&n->host, how);
-    n->state = NET_HOST_WAITING;
-  } else if (n->lock.is_host) {
-    n->state = NET_LOST;
-    snprintf(n->status, sizeof n->status, "partner disconnected");
-  } else {
-    // The game was the host's: this play is not kept.
-    n->state = NET_LOST;
-    char how[sizeof o.why + 40];
-    ended_how(o, false, how, sizeof how);
-    snprintf(n->status, sizeof n->status, "%.200s - continuing single-player, not saved", how);
-  }
+  if (n->lock.is_host && n->host.listen_sock != PLAT_NO_SOCKET) host_waits_again(n, o);
+  else game_lost(n, o);
   show(n);
 }
 
@@ -84,6 +94,10 @@ NetGuestPhase took_step(Net* n, NetGuest* g, NetGuestPhase phase) {
   return phase;
 }
 
+void pump_window() {
+  if (net_pump) net_pump();
+}
+
 }  // namespace
 
 bool net_host_listen(Net* n, int port, int delay) {
@@ -96,8 +110,7 @@ bool net_host_listen(Net* n, int port, int delay) {
 }
 
 bool net_host_poll(Net* n, Snes* snes) {
-  if (n->state == NET_PLAYING) return true;
-  if (n->state != NET_HOST_WAITING) return false;
+  if (n->state != NET_HOST_WAITING) return n->state == NET_PLAYING;
   NetStarted started;
   const bool in = net_hosting_poll(&n->host, snes, &started);
   if (in) begin(n, started);
@@ -126,11 +139,12 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   NetGuest g;
   if (!net_join_begin(n, &g, address, snes, timeout_ms)) return false;
   // A frame at a time, the window pumped between.
-  for (;;) {
-    const NetGuestPhase phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
-    if (phase == GUEST_IN || phase == GUEST_FAILED) return phase == GUEST_IN;
-    if (net_pump) net_pump();
+  NetGuestPhase phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
+  while (phase != GUEST_IN && phase != GUEST_FAILED) {
+    pump_window();
+    phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
   }
+  return phase == GUEST_IN;
 }
 
 // "No answer from the host, or it runs a different ROM." where that may be
