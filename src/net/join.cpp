@@ -41,23 +41,36 @@ void linger_close(NetHost* h, int i) {
   std::copy(h->linger + i + 1, h->linger + h->linger_count--, h->linger + i);
 }
 
+// What came on a lingering connection: one turned away in a game whose
+// first bytes are a hello of this game stands in the line.
+void lingering_came(NetHost* h, NetHost::Lingering& l, const uint8_t* sink, size_t got) {
+  if (std::exchange(l.in_game, false) && got >= 17 && adm_hello(sink, 17, false, h->rom_crc) == HELLO_GOOD)
+    adm_line_try(&h->admit, l.ip, net_clock());
+}
+
+// What came on a lingering connection, read: how the reading stopped.
+PlatIo linger_read(NetHost* h, NetHost::Lingering& l) {
+  uint8_t sink[2048];
+  size_t got = 0;
+  PlatIo r;
+  while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got) lingering_came(h, l, sink, got);
+  return r;
+}
+
+// A lingering connection's goodbye, once what went is acknowledged, and
+// what came: whether it lingers on (else it is closed).
+bool lingers_on(NetHost* h, int i) {
+  auto& l = h->linger[i];
+  if (l.told && plat_send_unacked(l.sock) <= 0)
+    send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0, 0}), plat_shutdown_send(l.sock);
+  const bool on = linger_read(h, l) == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0;
+  if (!on) linger_close(h, i);
+  return on;
+}
+
 void linger_poll(NetHost* h) {
-  for (int i = 0; i < h->linger_count;) {
-    uint8_t sink[2048];
-    size_t got = 0;
-    PlatIo r;
-    auto& l = h->linger[i];
-    if (l.told && plat_send_unacked(l.sock) <= 0)
-      send_bye(l.sock, std::exchange(l.told, TOLD_NOTHING), {0, 0, 0}), plat_shutdown_send(l.sock);
-    // One turned away in a game whose first bytes are a hello of this game stands in the line.
-    while ((r = plat_recv(l.sock, sink, sizeof sink, &got)) == PLAT_IO_OK && got)
-      if (std::exchange(l.in_game, false) && got >= 17 && adm_hello(sink, 17, false, h->rom_crc) == HELLO_GOOD)
-        adm_line_try(&h->admit, l.ip, net_clock());
-    if (r == PLAT_IO_WOULD_BLOCK && static_cast<int32_t>(l.until - net_clock()) > 0)
-      i++;
-    else
-      linger_close(h, i);
-  }
+  for (int i = 0; i < h->linger_count;)
+    if (lingers_on(h, i)) i++;
 }
 
 }  // namespace
@@ -97,6 +110,9 @@ PlatIo read_upto(PlatSocket s, uint8_t* buf, int* len, int whole) {
   return r;
 }
 
+// Whether a read or a send found the connection ended.
+bool io_ended(PlatIo r) { return r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR; }
+
 // How a refused or dropped connection shows in the log and the title (a
 // guest that hung up is not one the host dropped), each as it happens.
 enum RefusalKind { REFUSED_REJECTED, REFUSED_TURNED_AWAY, REFUSED_DROPPED, REFUSED_LEFT };
@@ -123,70 +139,170 @@ void end_places(NetHost* h, NetTold told = TOLD_NOTHING, NetPhase from = PHASE_H
 // guest does.
 enum PlaceEnd { PLACE_GONE, PLACE_TURNED_AWAY, PLACE_MISDONE };
 
+// Whether the game does not wait for a place: its address asked, or the waits ran out.
+bool unwaited(const NetPending& p) { return p.catch_up || p.unheld; }
+
 // Moves a place on, and what the admission sees of it with it.
 void enter(NetPending* p, NetPhase phase) {
   p->phase = phase, p->hello_done = phase >= PHASE_TURN, p->sending = phase >= PHASE_SENDING;
 }
 
+// How long one turned away keeps its place in the line for when it was told
+// to come back: as long as the reserve's debt (no game begins in it).
+uint32_t come_back_ms(NetHost* h, NetTold told, NetToldArgs args, uint32_t now) {
+  return told == TOLD_SHORT_OF_TIME ? std::min(args.a, adm_debt_seconds(&h->admit, now)) * 1000 : 0;
+}
+
+// What the admission keeps of a place that ends. A hello not read yet is
+// read as it lingers. One told when to come back keeps its place till
+// then, and NET_LINE_MS after.
+void place_ended(NetHost* h, const NetPending& p, PlaceEnd how, NetTold told, NetToldArgs args, uint32_t now) {
+  if (how == PLACE_MISDONE) adm_misdone(&h->admit, p.ip, now);
+  // One whose hello was not whole is not in the line, and its place was the
+  // hello's bounds' (adm_victim).
+  if (p.phase < PHASE_TURN) return;
+  if (how == PLACE_TURNED_AWAY) adm_line_try(&h->admit, p.ip, now, come_back_ms(h, told, args, now));
+  if (how == PLACE_GONE) adm_line_leave(&h->admit, p.ip);
+  // It ends here without its game (a place whose game begins has handed its
+  // connection to the game).
+  if (p.sock != PLAT_NO_SOCKET) adm_place_ended(&h->admit, p.ip, now - p.came_ms, now);
+}
+
+// What a place cut off in the middle of its state is told: one told that
+// another joined hears it after what went (the rest is longer than a
+// goodbye: no state ends in it), any other nothing.
+NetTold told_after_cut(const NetPending& p, NetTold told) {
+  const bool longer = p.out_len - p.out_done > NET_REASON_MAX + 5;
+  return told == TOLD_ANOTHER_JOINED && longer ? told : TOLD_NOTHING;
+}
+
 void end_place(NetHost* h, int i, PlaceEnd how, NetTold told = TOLD_NOTHING, NetToldArgs args = {0, 0, 0}) {
   NetPending& p = h->pend[i];
-  const uint32_t now = net_clock();
-  // A hello not read yet is read as it lingers.
-  // One told when to come back keeps its place till then, as long as the
-  // reserve's debt (no game begins in it) and NET_LINE_MS after.
-  if (how == PLACE_TURNED_AWAY && p.phase >= PHASE_TURN)
-    adm_line_try(&h->admit, p.ip, now,
-                 told == TOLD_SHORT_OF_TIME ? std::min(args.a, adm_debt_seconds(&h->admit, now)) * 1000 : 0);
-  if (how == PLACE_GONE && p.phase >= PHASE_TURN) adm_line_leave(&h->admit, p.ip);
-  if (how == PLACE_MISDONE) adm_misdone(&h->admit, p.ip, now);
-  // It ends here without its game (a place whose game begins has handed its
-  // connection to the game); one whose hello was not whole is the hello's
-  // bounds' (adm_victim).
-  if (p.phase >= PHASE_TURN && p.sock != PLAT_NO_SOCKET) adm_place_ended(&h->admit, p.ip, now - p.came_ms, now);
-  // In the middle of its state, one told that another joined hears it after
-  // what went (the rest is longer than a goodbye: no state ends in it).
+  place_ended(h, p, how, told, args, net_clock());
   const bool cut = p.phase >= PHASE_SENDING && p.out_done < p.out_len;
-  if (cut && (told != TOLD_ANOTHER_JOINED || p.out_len - p.out_done <= NET_REASON_MAX + 5)) told = TOLD_NOTHING;
-  net_hosting_end_connection(h, p.sock, p.ip, told, args, cut);
+  net_hosting_end_connection(h, p.sock, p.ip, cut ? told_after_cut(p, told) : told, args, cut);
   free(p.out);
   std::copy(h->pend + i + 1, h->pend + h->pend_count--, h->pend + i);
 }
 
-// Whether an address asked in the last NET_ASKED_MS (for this connection only).
+// Whether an entry of the questions is an address's; whether its time is over (or it is free).
+bool asked_from(const NetHost::Asked& e, uint32_t ip) { return e.ms && e.ip == ip; }
+bool asked_over(const NetHost::Asked& e, uint32_t now) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; }
+
+// Whether an address asked in the last NET_ASKED_MS (for this connection
+// only), and whether it said it reads MSG_HELD.
 bool take_question(NetHost* h, uint32_t ip, uint32_t now, bool* tells) {
-  for (auto& a : h->asked)
-    if (a.ms && a.ip == ip && now - (a.ms & ~1u) < NET_ASKED_MS) return *tells = a.tells, a.ms = 0, true;
-  return *tells = false;
+  auto* end = h->asked + NET_ASKED;
+  auto* a = std::find_if(h->asked, end, [&](auto& e) { return asked_from(e, ip) && !asked_over(e, now); });
+  *tells = a != end && a->tells;
+  if (a == end) return false;
+  a->ms = 0;
+  return true;
 }
 
 // A guest's word that it reads MSG_HELD, for its address's question.
 void take_tell(NetHost* h, uint32_t ip) {
   for (auto& a : h->asked)
-    if (a.ms && a.ip == ip) a.tells = true;
+    if (asked_from(a, ip)) a.tells = true;
 }
 
-// The questions on the game's port: a good one is kept in its address's
+// Whether a datagram is of this game, its length and the ROM's digest, with the magic given.
+bool a_question(const uint8_t* q, size_t got, uint32_t rom_crc, const char* magic = NET_ASK_MAGIC) {
+  return got == 14 && memcmp(q, magic, 8) == 0 && net_get32(q + 8) == rom_crc;
+}
+
+// The entry a question from `from` is kept in: its address's, else one
+// whose time is over; null when none is.
+NetHost::Asked* question_entry(NetHost* h, uint32_t from, uint32_t now) {
+  auto* end = h->asked + NET_ASKED;
+  auto* a = std::find_if(h->asked, end, [&](auto& e) { return asked_from(e, from); });
+  if (a == end) a = std::find_if(h->asked, end, [&](auto& e) { return asked_over(e, now); });
+  return a == end ? nullptr : a;
+}
+
+// A datagram on the game's port: a good question is kept in its address's
 // entry or one whose time is over (never another's within its time) and
 // answered (no larger than it came); one that finds none is neither. One of
 // an address known to run an earlier build is kept unanswered: it catches
 // nobody up there, but tells that the connection after it is this build's.
+void take_datagram(NetHost* h, uint8_t* q, size_t got, uint32_t from) {
+  if (a_question(q, got, h->rom_crc, NET_TELL_MAGIC)) return take_tell(h, from);
+  if (!a_question(q, got, h->rom_crc)) return;
+  const uint32_t now = net_clock();
+  NetHost::Asked* a = question_entry(h, from, now);
+  if (!a) return;
+  *a = {from, now | 1, a->ip == from && a->tells};
+  if (!adm_earlier(&h->admit, from, now))
+    q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+}
+
+// The questions that came on the game's port.
 void read_questions(NetHost* h) {
   uint8_t q[32];
   size_t got = 0;
   uint32_t from = 0;
-  while (h->asking && plat_recvfrom(h->ask_sock, q, sizeof q, &got, &from)) {
-    if (got != 14 || net_get32(q + 8) != h->rom_crc) continue;
-    if (memcmp(q, NET_TELL_MAGIC, 8) == 0) take_tell(h, from);
-    if (memcmp(q, NET_ASK_MAGIC, 8) != 0) continue;
-    const uint32_t now = net_clock();
-    auto* a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return e.ms && e.ip == from; });
-    if (a == h->asked + NET_ASKED)
-      a = std::find_if(h->asked, h->asked + NET_ASKED, [&](auto& e) { return !e.ms || now - (e.ms & ~1u) >= NET_ASKED_MS; });
-    if (a == h->asked + NET_ASKED) continue;
-    *a = {from, now | 1, a->ip == from && a->tells};
-    if (!adm_earlier(&h->admit, from, now))
-      q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+  while (h->asking && plat_recvfrom(h->ask_sock, q, sizeof q, &got, &from)) take_datagram(h, q, got, from);
+}
+
+// What adm_victim sees of a place.
+AdmPlace victim_place(NetHost* h, const NetPending& q, uint32_t now) {
+  AdmPlace v = q;
+  v.idle = q.phase == PHASE_SENDING && q.delivered && unwaited(q);
+  v.held = q.phase < PHASE_CONFIRMED ? adm_places_held(&h->admit, q.ip, now) : 0;
+  return v;
+}
+
+// What adm_victim sees of the places from `kept` on, in places.
+void victim_view(NetHost* h, int kept, AdmPlace* places, uint32_t now) {
+  for (int j = 0; j < h->pend_count - kept; j++) places[j] = victim_place(h, h->pend[j + kept], now);
+}
+
+// Every place is held: one is given up for the new connection c from ip
+// (true), or c is refused (false). before: the places held before this
+// poll's new connections.
+bool make_room(NetHost* h, PlatSocket c, uint32_t ip, bool asked, int* before, uint32_t now) {
+  const uint32_t mine = adm_line_at(&h->admit, ip, now);
+  // One that catches up keeps its place.
+  const int kept = h->pend[0].phase == PHASE_CATCHING_UP;
+  AdmPlace places[NET_MAX_PENDING];
+  victim_view(h, kept, places, now);
+  const int victim = adm_victim(places, h->pend_count - kept, *before - kept, ip, mine, now, asked,
+                                adm_places_held(&h->admit, ip, now));
+  log_refused(h, REFUSED_REJECTED, "too many connections at once");
+  if (victim < 0) {  // told, though its hello is not read; the host's player sees it
+    adm_places_full(&h->admit, now);
+    net_hosting_end_connection(h, c, ip, TOLD_PLACES_HELD);
+    return false;
   }
+  const NetPending& q = h->pend[victim + kept];
+  end_place(h, victim + kept, PLACE_GONE, q.phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
+  --*before;
+  return true;
+}
+
+// A new place for connection c from ip, its hello to come.
+void add_place(NetHost* h, PlatSocket c, uint32_t ip, bool asked, bool question, bool tells, uint32_t now) {
+  NetPending& p = h->pend[h->pend_count++] = NetPending{};
+  p.sock = c;
+  p.ip = ip;
+  p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
+  p.deadline = now + NET_HELLO_DEADLINE_MS;
+  p.catch_up = asked, p.asked = question, p.tells = tells;
+}
+
+// A new connection c from ip takes a place, or is refused.
+void take_connection(NetHost* h, PlatSocket c, uint32_t ip, int* before) {
+  net_set_mode(c, true, 0);
+  const uint32_t now = net_clock();
+  // A question (none counts for an address known to run an earlier build),
+  // or a guest from its address that caught up: the game does not wait for it.
+  // A question at all, which only this build asks, tells this build: the
+  // earlier build's penalty of its address is not this connection's.
+  bool tells = false;
+  const bool question = take_question(h, ip, now, &tells);
+  const bool asked = (question && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
+  if (h->pend_count == NET_MAX_PENDING && !make_room(h, c, ip, asked, before, now)) return;
+  add_place(h, c, ip, asked, question, tells, now);
 }
 
 // Takes the connections that are waiting in the listen queue; when every
@@ -197,71 +313,65 @@ void accept_new(NetHost* h) {
     uint32_t ip = 0;
     PlatSocket c = plat_accept(h->listen_sock, &ip);
     if (c == PLAT_NO_SOCKET) return;
-    net_set_mode(c, true, 0);
-    const uint32_t now = net_clock();
-    // A question (none counts for an address known to run an earlier build),
-    // or a guest from its address that caught up: the game does not wait for it.
-    // A question at all, which only this build asks, tells this build: the
-    // earlier build's penalty of its address is not this connection's.
-    bool tells = false;
-    const bool question = take_question(h, ip, now, &tells);
-    const bool asked = (question && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
-    const uint32_t mine = adm_line_at(&h->admit, ip, now);
-    if (h->pend_count == NET_MAX_PENDING) {
-      // One that catches up keeps its place.
-      const int kept = h->pend[0].phase == PHASE_CATCHING_UP;
-      AdmPlace places[NET_MAX_PENDING];
-      std::copy(h->pend + kept, h->pend + h->pend_count, places);
-      for (int j = 0; j < h->pend_count - kept; j++) {
-        const NetPending& q = h->pend[j + kept];
-        places[j].idle = q.phase == PHASE_SENDING && q.delivered && (q.catch_up || q.unheld);
-        places[j].held = q.phase < PHASE_CONFIRMED ? adm_places_held(&h->admit, q.ip, now) : 0;
-      }
-      int victim = adm_victim(places, h->pend_count - kept, before - kept, ip, mine, now, asked,
-                              adm_places_held(&h->admit, ip, now));
-      victim += victim >= 0 ? kept : 0;
-      log_refused(h, REFUSED_REJECTED, "too many connections at once");
-      if (victim < 0) {  // told, though its hello is not read; the host's player sees it
-        adm_places_full(&h->admit, now);
-        net_hosting_end_connection(h, c, ip, TOLD_PLACES_HELD);
-        continue;
-      }
-      end_place(h, victim, PLACE_GONE, h->pend[victim].phase >= PHASE_TURN ? TOLD_PLACES_HELD : TOLD_NOTHING);
-      before--;
-    }
-    NetPending& p = h->pend[h->pend_count++] = NetPending{};
-    p.sock = c;
-    p.ip = ip;
-    p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
-    p.deadline = now + NET_HELLO_DEADLINE_MS;
-    p.catch_up = asked, p.asked = question, p.tells = tells;
+    take_connection(h, c, ip, &before);
   }
+}
+
+// A place's hello as far as it has come, judged (one past its hello: HELLO_INCOMPLETE).
+NetHello hello_said(const NetHost* h, NetPending* p) {
+  if (p->phase != PHASE_HELLO) return HELLO_INCOMPLETE;
+  const PlatIo r = read_upto(p->sock, p->hello, &p->len, 17);
+  const bool late = int32_t(p->deadline - net_clock()) <= 0;
+  return adm_hello(p->hello, p->len, io_ended(r), h->rom_crc, late);
+}
+
+// A good hello: it waits for its turn, its address in the line.
+void take_hello(NetHost* h, NetPending* p) {
+  const uint32_t now = net_clock();
+  enter(p, PHASE_TURN);
+  p->hello_ms = now;
+  adm_peer(&h->admit, p->ip, now, true);
+  p->line_at = adm_line_try(&h->admit, p->ip, now);
+}
+
+// A hello refused, by what it said: why in the log, a line after it (or
+// none), and what the guest is told.
+struct HelloRefusal {
+  const char* why;
+  const char* then;
+  NetTold told;
+};
+static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
+constexpr HelloRefusal kHelloRefusals[] = {
+    {},  // HELLO_INCOMPLETE
+    {},  // HELLO_GOOD
+    {"not this game", nullptr, TOLD_NOTHING},
+    {"different ROM", nullptr, TOLD_DIFFERENT_ROM},
+    {"not this game", "its hello did not come within 5 s", TOLD_NOTHING},  // HELLO_LATE
+};
+
+// A hello refused: logged, and its place ends.
+void refuse_hello(NetHost* h, int i, NetHello said) {
+  const HelloRefusal& r = kHelloRefusals[said];
+  log_refused(h, REFUSED_REJECTED, r.why);
+  if (r.then) net_log_line(&h->refusals, r.then);
+  end_place(h, i, PLACE_GONE, r.told);
+}
+
+// Place i's hello judged: whether the place stays (its hello good, or on its way).
+bool judge_hello(NetHost* h, int i) {
+  const NetHello said = hello_said(h, &h->pend[i]);
+  if (said == HELLO_INCOMPLETE) return true;
+  if (said == HELLO_GOOD) return take_hello(h, &h->pend[i]), true;
+  refuse_hello(h, i, said);
+  return false;
 }
 
 // Every pending hello as far as it has come, judged: refused, still on its
 // way, or good (then it waits for its turn).
 void read_hellos(NetHost* h) {
-  for (int i = 0; i < h->pend_count;) {
-    NetPending* p = &h->pend[i];
-    const PlatIo r = p->phase == PHASE_HELLO ? read_upto(p->sock, p->hello, &p->len, 17) : PLAT_IO_OK;
-    const bool ended = r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR, late = int32_t(p->deadline - net_clock()) <= 0;
-    const NetHello said = p->phase != PHASE_HELLO ? HELLO_INCOMPLETE : adm_hello(p->hello, p->len, ended, h->rom_crc, late);
-    if (said == HELLO_GOOD) {
-      const uint32_t now = net_clock();
-      enter(p, PHASE_TURN);
-      p->hello_ms = now;
-      adm_peer(&h->admit, p->ip, now, true);
-      p->line_at = adm_line_try(&h->admit, p->ip, now);
-    } else if (said != HELLO_INCOMPLETE) {
-      static_assert(NET_HELLO_DEADLINE_MS == 5000, "the log names the hello's deadline");
-      const bool rom = said == HELLO_DIFFERENT_ROM;
-      log_refused(h, REFUSED_REJECTED, rom ? "different ROM" : "not this game");
-      if (said == HELLO_LATE) net_log_line(&h->refusals, "its hello did not come within 5 s");
-      end_place(h, i, PLACE_GONE, rom ? TOLD_DIFFERENT_ROM : TOLD_NOTHING);
-      continue;
-    }
-    i++;
-  }
+  for (int i = 0; i < h->pend_count;)
+    if (judge_hello(h, i)) i++;
 }
 
 // Starts sending the machine's state to a guest whose turn came.
@@ -302,17 +412,20 @@ void took_more(NetPending* p, uint32_t acked, uint32_t now) {
   p->acked = acked, p->acked_ms = now;
 }
 
+// Sends buf from *done up to `whole` as far as the socket takes it now, as
+// read_upto reads: PLAT_IO_OK once all went, else how the sending stopped.
+PlatIo send_upto(PlatSocket s, const uint8_t* buf, uint32_t* done, uint32_t whole) {
+  PlatIo r = PLAT_IO_OK;
+  for (size_t sent = 0; *done < whole && (r = plat_send(s, buf + *done, whole - *done, &sent)) == PLAT_IO_OK;)
+    *done += static_cast<uint32_t>(sent);
+  return r;
+}
+
 // Sends what the socket takes now: TOLD_NOTHING, or why the guest is dropped (its way measured
 // with the host's round trip measure).
 NetTold continue_state_send(NetPending* p, NetRoundTrip measure) {
   if (p->delivered) return TOLD_NOTHING;
-  while (p->out_done < p->out_len) {
-    size_t done = 0;
-    PlatIo r = plat_send(p->sock, p->out + p->out_done, p->out_len - p->out_done, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
-    p->out_done += static_cast<uint32_t>(done);
-  }
+  if (io_ended(send_upto(p->sock, p->out, &p->out_done, p->out_len))) return TOLD_SEND_FAILED;
   // The bytes the guest's side has acknowledged.
   const int unacked = plat_send_unacked(p->sock);
   const uint32_t acked = unacked < 0 || uint32_t(unacked) > p->out_done ? 0 : p->out_done - uint32_t(unacked);
@@ -324,23 +437,44 @@ NetTold continue_state_send(NetPending* p, NetRoundTrip measure) {
   return adm_late_state(p->acked_ms, now, state_way(p, now, measure), &p->late_args);
 }
 
-// The length an answer has whole by what has come (a confirmation with the
+// The length an answer has whole by its head (a confirmation with the
 // MSG_CATCH_ME_UP that may come with it); 0 when it begins none a guest sends.
-int answer_length(const uint8_t* a, int len) {
-  if (len < 5) return 5;
-  return net_msg_is(a, MSG_INPUT) ? 11 : net_msg_is(a, MSG_HAVE_STATE) ? 14 : 0;
+int answer_length(const uint8_t* head) {
+  if (net_msg_is(head, MSG_INPUT)) return 11;
+  return net_msg_is(head, MSG_HAVE_STATE) ? 14 : 0;
 }
 
-// Reads what has arrived of the answer: TOLD_NOTHING, or why the guest is dropped.
+// How a read or a send stopped, as why the guest is dropped.
+NetTold io_told(PlatIo r) { return io_ended(r) ? TOLD_SEND_FAILED : TOLD_NOTHING; }
+
+// Reads what has arrived of the answer, its head and then what its kind
+// has: TOLD_NOTHING, or why the guest is dropped.
 NetTold read_answer(NetPending* p) {
-  for (;;) {
-    const int whole = answer_length(p->answer, p->answer_len);
-    if (!whole) return TOLD_NOT_A_GUEST;
-    if (p->answer_len == whole) return TOLD_NOTHING;
-    const PlatIo r = read_upto(p->sock, p->answer, &p->answer_len, whole);
-    if (r == PLAT_IO_WOULD_BLOCK) return TOLD_NOTHING;
-    if (r != PLAT_IO_OK) return TOLD_SEND_FAILED;
-  }
+  const PlatIo r = read_upto(p->sock, p->answer, &p->answer_len, 5);
+  if (r != PLAT_IO_OK) return io_told(r);
+  const int whole = answer_length(p->answer);
+  return whole ? io_told(read_upto(p->sock, p->answer, &p->answer_len, whole)) : TOLD_NOT_A_GUEST;
+}
+
+// A whole confirmation in time, judged: of the state sent (a first input:
+// for the first frame after the delay), and a MSG_CATCH_ME_UP after it.
+NetTold confirm(const NetHost* h, NetPending* p) {
+  const bool input = p->answer[0] == MSG_INPUT;
+  if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(h->delay) : p->out_hash))
+    return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
+  if (p->answer_len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
+  enter(p, PHASE_CONFIRMED);
+  p->confirmed_ms = net_clock();
+  return TOLD_NOTHING;
+}
+
+// An answer not whole yet, `over` ms past the state's bound. Until the state
+// is delivered, its send bound is the one that counts. One never confirmed
+// may still be on its way behind a relay that took it all: its guest gives
+// up and hangs up when its own wait ends, and one still there after that
+// holds the place as no guest does.
+NetTold unconfirmed(const NetPending* p, int32_t over) {
+  return !p->delivered || over < int32_t(2 * NET_JOINED_MARGIN_MS) ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
 }
 
 // The guest's answer to the state as far as it has come (while the state is
@@ -348,27 +482,17 @@ NetTold read_answer(NetPending* p) {
 // whole and in time: TOLD_NOTHING, or why the guest is dropped. A guest of
 // the first handshake answers with its first input, for the first frame
 // after the delay (its next ones are the lockstep's). It confirms the state sent.
-NetTold judge_answer(NetHost* h, NetPending* p) {
+NetTold judge_answer(const NetHost* h, NetPending* p) {
   const NetTold unread = read_answer(p);
   if (unread != TOLD_NOTHING) return unread;
   // A confirmation with nothing after it so far has come whole.
   const int len = p->answer_len;
-  const bool input = p->answer[0] == MSG_INPUT, complete = input ? len == 11 : len == 9 || len == 14;
+  const bool complete = p->answer[0] == MSG_INPUT ? len == 11 : len == 9 || len == 14;
   // Sent before the guest's side had the whole state: it cannot have read it.
   if (p->answer_len >= 5 && !check_delivered(p)) return TOLD_ANSWERED_EARLY;
   const int32_t over = static_cast<int32_t>(net_clock() - p->state_by);
-  // Until the state is delivered, its send bound is the one that counts. One
-  // never confirmed may still be on its way behind a relay that took it all:
-  // its guest gives up and hangs up when its own wait ends, and one still
-  // there after that holds the place as no guest does.
-  if (!complete) return !p->delivered || over < int32_t(2 * NET_JOINED_MARGIN_MS) ? TOLD_NOTHING : TOLD_CONFIRMED_LATE;
-  if (over > 0) return TOLD_CONFIRMED_LATE;
-  if (net_get32(p->answer + 5) != (input ? static_cast<uint32_t>(h->delay) : p->out_hash))
-    return input ? TOLD_NOT_A_GUEST : TOLD_WRONG_GAME;
-  if (len == 14 && !(p->says = net_msg_is(p->answer + 9, MSG_CATCH_ME_UP))) return TOLD_NOT_A_GUEST;
-  enter(p, PHASE_CONFIRMED);
-  p->confirmed_ms = net_clock();
-  return TOLD_NOTHING;
+  if (!complete) return unconfirmed(p, over);
+  return over > 0 ? TOLD_CONFIRMED_LATE : confirm(h, p);
 }
 
 // Whether a guest dropped on its way in sent what no guest of the game
@@ -376,47 +500,68 @@ NetTold judge_answer(NetHost* h, NetPending* p) {
 // slow or lossy one, a relay), as a guest that hung up is its own.
 bool misdone(NetTold why) { return why == TOLD_NOT_A_GUEST || why == TOLD_ANSWERED_EARLY || why == TOLD_WRONG_GAME; }
 
-// A guest dropped on its way in: logged, and told why.
-void drop_place(NetHost* h, int i, NetTold why, PlaceEnd how, NetToldArgs args = {0, 0, 0}) {
+// A guest dropped on its way in, logged, told why, and its place ended as `how`.
+void drop_as(NetHost* h, int i, NetTold why, PlaceEnd how, NetToldArgs args = {0, 0, 0}) {
   char reason[NET_REASON_MAX + 1];
   net_told_reason_text(why, args, reason, sizeof reason);
   log_refused(h, why == TOLD_SEND_FAILED ? REFUSED_LEFT : REFUSED_DROPPED, reason);
   end_place(h, i, how, why, args);
 }
 
+// A guest dropped on its way in: charged to its address only where it sent
+// what no guest of the game sends.
+void drop_place(NetHost* h, int i, NetTold why, NetToldArgs args = {0, 0, 0}) {
+  drop_as(h, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE, args);
+}
+
 // A guest that waited out its wait behind others' turns: let go at no cost
 // (its address keeps its place in the line), told so, or in the reserve's
 // debt when to come back.
 void let_go(NetHost* h, int i, uint32_t now) {
-  if (adm_may_visit(&h->admit, h->pend[i].hello_ms, now)) return drop_place(h, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
+  if (adm_may_visit(&h->admit, h->pend[i].hello_ms, now)) return drop_as(h, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
   log_refused(h, REFUSED_REJECTED, "the host is short of time for new guests");
   end_place(h, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_debt_seconds(&h->admit, now), 0, 0});
+}
+
+// Anything after the hello was sent before the state: a guest that
+// answers it unread; a guest that hung up while it waited is gone. Whether
+// either ended place i.
+bool ended_waiting(NetHost* h, int i) {
+  size_t early = 0;
+  PlatIo r = plat_recv(h->pend[i].sock, h->pend[i].answer, 1, &early);
+  const bool answered = r == PLAT_IO_OK && early;
+  if (answered) log_refused(h, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
+  if (!answered && !io_ended(r)) return false;
+  end_place(h, i, PLACE_GONE);
+  return true;
+}
+
+// Whether a place's state is on its way to an address, or went.
+bool sending_to(const NetPending& q, uint32_t ip) { return q.ip == ip && q.phase >= PHASE_SENDING; }
+
+// What adm_turn sees of a place waiting for its turn.
+AdmWaiting waiting(NetHost* h, const NetPending* p, uint32_t now) {
+  auto toAddr = [p](const NetPending& q) { return sending_to(q, p->ip); };
+  const int sending = static_cast<int>(std::count_if(h->pend, h->pend + h->pend_count, toAddr));
+  const bool earlier = !p->asked && adm_earlier(&h->admit, p->ip, now);  // an earlier build's, as its address's was
+  return {p->ip, p->hello_ms, sending, !p->catch_up, earlier ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS), p->asked};
+}
+
+// A turn refused: logged where the admission says so, and place i ends.
+void refuse_turn(NetHost* h, int i, const AdmTurn& turn) {
+  if (turn.logged) log_refused(h, REFUSED_REJECTED, turn.logged);
+  end_place(h, i, turn.gone ? PLACE_GONE : PLACE_TURNED_AWAY, turn.told, {turn.seconds, 0, 0});
 }
 
 // A good hello that waits for its turn: still waiting (true), or its turn
 // came and its state is on its way (true), or it ended (false).
 bool offer_turn(NetHost* h, int i, Snes* snes) {
+  if (ended_waiting(h, i)) return false;
   NetPending* p = &h->pend[i];
-  // Anything after the hello was sent before the state: a guest that
-  // answers it unread; a guest that hung up while it waited is gone.
-  size_t early = 0;
-  PlatIo r = plat_recv(p->sock, p->answer, 1, &early);
-  const bool answered = r == PLAT_IO_OK && early;
-  if (answered) log_refused(h, REFUSED_REJECTED, net_told_reason(TOLD_ANSWERED_EARLY));
-  if (answered || r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR) return end_place(h, i, PLACE_GONE), false;
-  auto toAddr = [p](const NetPending& q) { return q.ip == p->ip && q.phase >= PHASE_SENDING; };
-  const int sending = static_cast<int>(std::count_if(h->pend, h->pend + h->pend_count, toAddr));
   const uint32_t now = net_clock();
-  const bool earlier = !p->asked && adm_earlier(&h->admit, p->ip, now);  // an earlier build's, as its address's was
-  const AdmWaiting w{p->ip, p->hello_ms, sending, !p->catch_up, earlier ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS),
-                     p->asked};
-  const AdmTurn turn = adm_turn(&h->admit, w, now);
+  const AdmTurn turn = adm_turn(&h->admit, waiting(h, p, now), now);
   if (turn.kind == TURN_WAIT) return true;
-  if (turn.kind == TURN_REFUSE) {
-    if (turn.logged) log_refused(h, REFUSED_REJECTED, turn.logged);
-    const PlaceEnd how = turn.gone ? PLACE_GONE : PLACE_TURNED_AWAY;
-    return end_place(h, i, how, turn.told, {turn.seconds, 0, 0}), false;
-  }
+  if (turn.kind == TURN_REFUSE) return refuse_turn(h, i, turn), false;
   if (!begin_state_send(h, p, snes)) return end_place(h, i, PLACE_GONE), false;
   p->unheld = turn.unheld;
   return true;
@@ -431,18 +576,34 @@ bool hello_before(const NetHost* h, int a, int b) {
   return d < 0 || (d == 0 && a < b);
 }
 
-// Whether a place before place i may still confirm its state (on its way
-// on pace, in time to catch up if the game does not wait for it, or whole
-// for less than NET_CONFIRM_MS).
+// Whether a place whose state went may still confirm it (on its way on
+// pace, in time to catch up if the game does not wait for it, or whole for
+// less than NET_CONFIRM_MS), and whether one before place i may.
+bool may_still_confirm(const NetPending& q, uint32_t now) {
+  if (q.delivered) return now - q.delivered_ms < NET_CONFIRM_MS;
+  return adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now, unwaited(q));
+}
+
 bool one_ahead_may_confirm(const NetHost* h, int i, uint32_t now) {
-  for (int j = 0; j < h->pend_count; j++) {
-    const NetPending& q = h->pend[j];
-    if (q.phase == PHASE_SENDING && hello_before(h, j, i) &&
-        (q.delivered ? now - q.delivered_ms < NET_CONFIRM_MS
-                     : adm_on_pace(q.came_ms, q.out_ms, q.acked, q.acked_ms, q.out_len, now, q.catch_up || q.unheld)))
-      return true;
-  }
+  for (int j = 0; j < h->pend_count; j++)
+    if (h->pend[j].phase == PHASE_SENDING && hello_before(h, j, i) && may_still_confirm(h->pend[j], now)) return true;
   return false;
+}
+
+// The time it needs to catch up, running the frames since its state at
+// four times the game's pace (0: none).
+double behind_ms(const NetHost* h, const NetPending& p) { return (h->solo_count - p.out_solo) * FRAME_MS / 4; }
+
+// Until when those before the pick in the line are waited for (0: not
+// at all). Not for one told to come back after the pick's own wait is
+// over (15 s from its hello, less the time it needs to catch up:
+// give_game): the pick is served, and that one is next after it; not a
+// pick whose own game ended within NET_MEMORY_MS: the next is for one that
+// waited.
+uint32_t waits_until(NetHost* h, const NetPending& p, uint32_t now) {
+  const double behind = behind_ms(h, p);
+  const uint32_t catching = behind ? NET_CONFIRM_MS + static_cast<uint32_t>(behind) : 0;
+  return adm_had_game(&h->admit, p.ip, now) ? 0 : (p.came_ms + NET_STATE_WAIT_MS - catching) | 1;
 }
 
 // The game goes in the order of the line: to the first place that has
@@ -454,42 +615,47 @@ int next_in_turn(NetHost* h) {
   // The addresses whose states went out; one whose hello or turn is still to
   // come is waited for as one not here.
   uint32_t here[NET_MAX_PENDING];
-  int count = 0;
-  for (const NetPending& p : std::span(h->pend, h->pend_count))
-    if (p.phase >= PHASE_SENDING) here[count++] = p.ip;
-  int pick = -1;
-  for (int i = 0; i < h->pend_count; i++)
+  int count = 0, pick = -1;
+  for (int i = 0; i < h->pend_count; i++) {
+    if (h->pend[i].phase >= PHASE_SENDING) here[count++] = h->pend[i].ip;
     if (h->pend[i].phase == PHASE_CONFIRMED && (pick < 0 || hello_before(h, i, pick))) pick = i;
+  }
   if (pick < 0 || one_ahead_may_confirm(h, pick, now)) return -1;
-  // Not for one told to come back after the pick's own wait is over (15 s
-  // from its hello, less the time it needs to catch up: give_game): the
-  // pick is served, and that one is next after it; not a pick whose own
-  // game ended within NET_MEMORY_MS: the next is for one that waited.
   const NetPending& p = h->pend[pick];
-  const double behind = (h->solo_count - p.out_solo) * FRAME_MS / 4;
-  const uint32_t catching = behind ? NET_CONFIRM_MS + static_cast<uint32_t>(behind) : 0;
-  const uint32_t last = adm_had_game(&h->admit, p.ip, now) ? 0 : (p.came_ms + NET_STATE_WAIT_MS - catching) | 1;
-  return adm_line_absent_ahead(&h->admit, p.line_at, here, count, now, last) ? -1 : pick;
+  return adm_line_absent_ahead(&h->admit, p.line_at, here, count, now, waits_until(h, p, now)) ? -1 : pick;
+}
+
+// A place whose state is on its way: sent on, and its answer judged.
+// TOLD_NOTHING, or why its guest is dropped.
+NetTold send_and_judge(NetHost* h, NetPending* p) {
+  if (p->phase != PHASE_SENDING) return TOLD_NOTHING;
+  const NetTold why = continue_state_send(p, h->round_trip);
+  return why != TOLD_NOTHING ? why : judge_answer(h, p);
+}
+
+// Place i in its phase, its turn only where the machine is given: whether
+// it is still there.
+bool serve_place(NetHost* h, int i, Snes* snes, uint32_t now) {
+  NetPending* p = &h->pend[i];
+  // A guest that confirmed its state and waits for the game, however long
+  // its wait, is still trying (one whose state or turn is still to come is
+  // waited for as one not here, NET_LINE_MS at most).
+  if (p->phase >= PHASE_CONFIRMED) adm_line_keep(&h->admit, p->ip, now);
+  if (p->phase == PHASE_TURN && snes && !offer_turn(h, i, snes)) return false;
+  const NetTold why = send_and_judge(h, p);
+  if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) return let_go(h, i, now), false;
+  if (why == TOLD_NOTHING) return true;
+  drop_place(h, i, why, p->late_args);
+  return false;
 }
 
 // Every place in its phase, turns only where the machine is given: the
 // place whose guest gets the game now, or -1.
 int serve_places(NetHost* h, Snes* snes) {
   const uint32_t now = net_clock();
-  for (int i = 0; i < h->pend_count;) {
-    NetPending* p = &h->pend[i];
-    // A guest that confirmed its state and waits for the game, however long
-    // its wait, is still trying (one whose state or turn is still to come is
-    // waited for as one not here, NET_LINE_MS at most).
-    if (p->phase >= PHASE_CONFIRMED) adm_line_keep(&h->admit, p->ip, now);
-    // A place whose turn ended is held by the next one now.
-    if (p->phase == PHASE_TURN && snes && !offer_turn(h, i, snes)) continue;
-    NetTold why = p->phase == PHASE_SENDING ? continue_state_send(p, h->round_trip) : TOLD_NOTHING;
-    if (p->phase == PHASE_SENDING && why == TOLD_NOTHING) why = judge_answer(h, p);
-    if (p->phase == PHASE_CONFIRMED && int32_t(p->state_by - now) <= 0) let_go(h, i, now);
-    else if (why == TOLD_NOTHING) i++;
-    else drop_place(h, i, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE, p->late_args);
-  }
+  // A place that ended is held by the next one now.
+  for (int i = 0; i < h->pend_count;)
+    if (serve_place(h, i, snes, now)) i++;
   return next_in_turn(h);
 }
 
@@ -519,7 +685,7 @@ bool turn_away_earlier(NetHost* h, int i, uint32_t now) {
   const NetPending& p = h->pend[i];
   adm_earlier(&h->admit, p.ip, now, true);
   if (p.outran) adm_unwaitable(&h->admit, p.ip, now);
-  drop_place(h, i, TOLD_EARLIER_BUILD, PLACE_GONE);
+  drop_place(h, i, TOLD_EARLIER_BUILD);
   return false;
 }
 
@@ -529,7 +695,20 @@ void drop_late(NetHost* h, int i, uint32_t now) {
   NetPending* p = &h->pend[i];
   const AdmStateWay way{p->out_len, p->delivered_ms - p->out_ms, p->still_ms, net_trip(h->round_trip, p->sock)};
   const NetTold why = adm_late_state(now, now, way, &p->late_args);
-  drop_place(h, i, why, PLACE_GONE, p->late_args);
+  drop_place(h, i, why, p->late_args);
+}
+
+// Whether the guest at place i, `behind` ms to catch up, may catch up now.
+// So far behind that it could not catch up within its own wait: let go at
+// no cost. Where it was so already as it confirmed, its line brought the
+// state too late (no other had the game meanwhile); else it waited behind
+// others' turns.
+bool may_catch_up(NetHost* h, int i, double behind, uint32_t now) {
+  const NetPending& p = h->pend[i];
+  auto outran = [&](uint32_t at) { return int32_t(p.state_by - at) < int32_t(NET_CONFIRM_MS + behind); };
+  if (outran(p.confirmed_ms)) return drop_late(h, i, now), false;
+  if (outran(now)) return let_go(h, i, now), false;
+  return true;
 }
 
 // A guest held for the reserve's debt that reads it hears so once, with
@@ -538,6 +717,28 @@ void tell_held(NetHost* h, NetPending* p, uint32_t now) {
   if (!p->tells || p->held_told) return;
   const uint32_t seconds = std::max((adm_visit_in_ms(&h->admit, p->hello_ms, now) + 999) / 1000, 1u);
   p->held_told = net_send(p->sock, MSG_HELD, {seconds}, plat_ticks() + 1000);
+}
+
+// Whether the guest at place i may have the game now. One the game did not
+// wait for plays once the reserve has its visit; one whose own wait ends
+// first is told at once when to come back, not at the end of its wait.
+bool may_have_game(NetHost* h, int i, double behind, uint32_t now) {
+  if (behind) return may_catch_up(h, i, behind, now);
+  const NetPending& p = h->pend[i];
+  if (!unwaited(p) || adm_may_visit(&h->admit, p.hello_ms, now)) return true;
+  if (!adm_visits_by(&h->admit, p.hello_ms, p.state_by, now)) return let_go(h, i, now), false;
+  tell_held(h, &h->pend[i], now);
+  return false;
+}
+
+// The guest at place i has the game: it moves to place 0, as keep, those
+// waiting for their turns hear that another joined (a hello on its way is
+// judged as it comes), and the game waits for none of the others now.
+void keep_first(NetHost* h, int i, const NetPending& keep) {
+  std::rotate(h->pend, h->pend + i, h->pend + i + 1);
+  h->pend[0] = keep;
+  end_places(h, TOLD_ANOTHER_JOINED, PHASE_TURN, PHASE_TURN);
+  for (NetPending& p : std::span(h->pend, h->pend_count)) p.unheld = true;
 }
 
 // The game goes to the guest at place i, the others told another joined. It
@@ -555,69 +756,76 @@ bool give_game(NetHost* h, int i) {
   // word) is caught up all the same, with no word before its first frame: a
   // guest of an earlier build hangs up there (serve_taken).
   keep.probed = ran_on && !keep.says && !keep.catch_up;
-  // So far behind that, running the frames at four times the game's pace,
-  // it could not catch up within its own wait: let go at no cost. Where it
-  // was so already as it confirmed, its line brought the state too late
-  // (no other had the game meanwhile); else it waited behind others' turns.
-  const double behind = (h->solo_count - keep.out_solo) * FRAME_MS / 4;
-  auto outran = [&](uint32_t at) { return int32_t(keep.state_by - at) < int32_t(NET_CONFIRM_MS + behind); };
-  if (behind && outran(keep.confirmed_ms)) return drop_late(h, i, now), false;
-  if (behind && outran(now)) return let_go(h, i, now), false;
-  // One the game did not wait for plays once the reserve has its visit; one
-  // whose own wait ends first is told at once when to come back, not at
-  // the end of its wait.
-  if (!behind && (keep.unheld || keep.catch_up) && !adm_may_visit(&h->admit, keep.hello_ms, now))
-    return adm_visits_by(&h->admit, keep.hello_ms, keep.state_by, now) ? (tell_held(h, &h->pend[i], now), false)
-                                                                         : (let_go(h, i, now), false);
+  const double behind = behind_ms(h, keep);
+  if (!may_have_game(h, i, behind, now)) return false;
   if (behind) enter(&keep, PHASE_CATCHING_UP);
   // It says it caught up within the frames' time and NET_CONFIRM_MS: a
   // guest of this build runs them at twice the game's pace at the least.
   keep.catch_by = now + NET_CONFIRM_MS + static_cast<uint32_t>(behind * 4);
   keep.answer_len = 0;  // its MSG_CAUGHT_UP comes there
-  std::rotate(h->pend, h->pend + i, h->pend + i + 1);
-  h->pend[0] = keep;
-  end_places(h, TOLD_ANOTHER_JOINED, PHASE_TURN, PHASE_TURN);  // a hello on its way is judged as it comes
-  for (NetPending& p : std::span(h->pend, h->pend_count)) p.unheld = true;  // the game waits for none of them now
+  keep_first(h, i, keep);
   if (!keep.probed) net_send(keep.sock, MSG_JOINED, {}, plat_ticks() + 1000);
   if (keep.phase == PHASE_CATCHING_UP) return false;
   net_send(keep.sock, MSG_START, {0}, plat_ticks() + 1000);
   return take_in(h), true;
 }
 
+// The next frame's MSG_CATCH_UP, as much as the socket takes now and the
+// rest of it once begun: PLAT_IO_OK once sent, PLAT_IO_WOULD_BLOCK where
+// none of it went, else the connection ended.
+PlatIo send_frame(const NetHost* h, const NetPending* p, uint32_t upto) {
+  uint8_t m[17];
+  net_msg_put(m, MSG_CATCH_UP, {p->sent_k, h->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
+  size_t done = 0;
+  const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
+  if (r != PLAT_IO_OK) return r;
+  return net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000) ? PLAT_IO_OK : PLAT_IO_ERROR;
+}
+
 // The frames since its state to a guest catching up, as much as the socket
 // takes now (a message begun goes out whole): TOLD_NOTHING, or why it is dropped.
 NetTold send_catch_up(const NetHost* h, NetPending* p, uint32_t upto) {
-  for (; p->sent_k < upto; p->sent_k++) {
-    uint8_t m[17];
-    net_msg_put(m, MSG_CATCH_UP, {p->sent_k, h->solo[(p->out_solo + p->sent_k) % NET_SOLO_FRAMES], upto});
-    size_t done = 0;
-    const PlatIo r = plat_send(p->sock, m, sizeof m, &done);
-    if (r == PLAT_IO_WOULD_BLOCK) break;
-    if (r != PLAT_IO_OK || !net_send_all(p->sock, m + done, sizeof m - done, plat_ticks() + 1000)) return TOLD_SEND_FAILED;
-  }
+  for (; p->sent_k < upto; p->sent_k++)
+    if (const PlatIo r = send_frame(h, p, upto); r != PLAT_IO_OK) return io_told(r);
   return TOLD_NOTHING;
 }
 
+// Whether what came from a guest catching up is not its MSG_CAUGHT_UP.
+bool wrong_answer(const NetPending* p) { return p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP); }
+
 // The frames sent to a guest catching up and its answer read, unless it is
-// late: TOLD_NOTHING, or why it ends (TOLD_SEND_FAILED: its connection ended).
+// late: TOLD_NOTHING, or why it ends (TOLD_SEND_FAILED: its connection ended;
+// TOLD_NOT_A_GUEST: its answer is another).
 NetTold catch_up_exchange(const NetHost* h, NetPending* p, uint32_t upto, bool late) {
   if (late) return TOLD_NOT_TAKEN;
-  const NetTold why = send_catch_up(h, p, upto);
+  NetTold why = send_catch_up(h, p, upto);
+  if (why == TOLD_NOTHING) why = io_told(read_upto(p->sock, p->answer, &p->answer_len, 9));
   if (why != TOLD_NOTHING) return why;
-  const PlatIo r = read_upto(p->sock, p->answer, &p->answer_len, 9);
-  return r == PLAT_IO_CLOSED || r == PLAT_IO_ERROR ? TOLD_SEND_FAILED : TOLD_NOTHING;
+  return wrong_answer(p) ? TOLD_NOT_A_GUEST : TOLD_NOTHING;
 }
 
-// The guest catching up is dropped: an input is a guest of an earlier build
-// behind an address that asked (its address's questions then count for
-// nothing a while), any other answer one no guest sends. One late is its
-// line's or its machine's. False.
-bool end_catching_up(NetHost* h, NetTold why, uint32_t now) {
+// The guest catching up is dropped (caught: it said it caught up). Caught
+// up unasked, it hung up, answered as no guest of this build does or said
+// nothing in time (its hang-up behind a slow line): an earlier build. Else
+// an input is a guest of an earlier build behind an address that asked (its
+// address's questions then count for nothing a while), any other answer one
+// no guest sends. One late is its line's or its machine's. False.
+bool end_catching_up(NetHost* h, NetTold why, bool caught, uint32_t now) {
   const NetPending* p = &h->pend[0];
-  const bool earlier = p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&h->admit, p->ip, now, true);
-  if (p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP)) why = earlier ? TOLD_EARLIER_BUILD : TOLD_NOT_A_GUEST;
-  drop_place(h, 0, why, misdone(why) ? PLACE_MISDONE : PLACE_GONE);
+  if (p->probed && !caught) return turn_away_earlier(h, 0, now);
+  if (p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&h->admit, p->ip, now, true))
+    why = TOLD_EARLIER_BUILD;
+  else if (wrong_answer(p))
+    why = TOLD_NOT_A_GUEST;
+  drop_place(h, 0, why);
   return false;
+}
+
+// Whether the guest catching up is past what it itself waits, or held the
+// place as no guest does (caught: it said it caught up).
+bool catching_late(const NetPending* p, uint32_t upto, bool caught, uint32_t now) {
+  return upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
+         (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
 }
 
 // A guest catching up (see MSG_CATCH_UP): true once the lockstep begins, at
@@ -629,21 +837,48 @@ bool serve_taken(NetHost* h) {
   // guest does. Its lockstep begins once the reserve has its visit: a guest
   // that caught up and waits for that is the host's doing.
   const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
-  const bool late = upto > NET_SOLO_FRAMES || static_cast<int32_t>(p->state_by - now) < 0 ||
-                    (!caught && static_cast<int32_t>(p->catch_by - now) < 0);
+  const bool late = catching_late(p, upto, caught, now);
   const bool paid = adm_may_visit(&h->admit, p->hello_ms, now);
   if ((late || !adm_visits_by(&h->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(h, 0, now), false;
   if (!paid && !late) tell_held(h, p, now);
   const NetTold why = catch_up_exchange(h, p, upto, late);
-  const bool wrong = p->answer_len >= 5 && !net_msg_is(p->answer, MSG_CAUGHT_UP);
-  // Caught up unasked, it hung up, answered as no guest of this build does
-  // or said nothing in time (its hang-up behind a slow line): an earlier build.
-  if (p->probed && !caught && (why != TOLD_NOTHING || wrong)) return turn_away_earlier(h, 0, now);
-  if (why != TOLD_NOTHING || wrong) return end_catching_up(h, why, now);
+  if (why != TOLD_NOTHING) return end_catching_up(h, why, caught, now);
   // The start names every frame run: those behind a full connection go first.
   if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);
   return take_in(h), true;
+}
+
+// Whether the side of a place stopped taking its state.
+bool stalled(const NetPending& p, uint32_t now) {
+  return p.phase == PHASE_SENDING && !p.delivered && now - p.acked_ms >= NET_STALLED_MS;
+}
+
+// Whether the game waits at the state's frame for a place.
+bool holds_game(const NetPending& p) { return p.phase >= PHASE_SENDING && !unwaited(p); }
+
+// A place that held the game holds it no longer: one known to run an
+// earlier build is turned away, any other catches up if it says so.
+void unhold(NetHost* h, int i, uint32_t now) {
+  NetPending& p = h->pend[i];
+  if (p.answer[0] == MSG_INPUT || adm_earlier(&h->admit, p.ip, now)) return drop_place(h, i, TOLD_EARLIER_BUILD);
+  p.unheld = true, p.outran = !p.delivered;
+}
+
+// The waits ran out: the places that held the game hold it no longer (where
+// none did, none is touched).
+void end_holds(NetHost* h, uint32_t now) {
+  for (int i = h->pend_count - 1; i >= 0; i--)
+    if (holds_game(h->pend[i])) unhold(h, i, now);
+}
+
+// The host's title while the game waits for a state, and once it no longer does.
+void hold_title(NetHost* h, bool hold, uint32_t now) {
+  if (hold)
+    snprintf(h->status, sizeof h->status, "%.60s - the game waits while player 2 takes it (%u s)%s", h->wait_status,
+             (now - h->hold_since_ms) / 1000, kQuits);
+  else if (h->holding && strstr(h->status, "the game waits while"))
+    snprintf(h->status, sizeof h->status, "%s", h->wait_status);
 }
 
 // While a guest whose address did not ask has its state, the game waits at
@@ -654,30 +889,39 @@ bool serve_taken(NetHost* h) {
 void hold_for_states(NetHost* h) {
   const uint32_t now = net_clock();
   // A side that stopped taking its state holds the game no longer.
-  for (NetPending& p : std::span(h->pend, h->pend_count))
-    p.unheld = p.unheld || (p.phase == PHASE_SENDING && !p.delivered && now - p.acked_ms >= NET_STALLED_MS);
-  auto held = [](const NetPending& p) { return p.phase >= PHASE_SENDING && !p.catch_up && !p.unheld; };
-  bool hold = std::any_of(h->pend, h->pend + h->pend_count, held);
+  for (NetPending& p : std::span(h->pend, h->pend_count)) p.unheld = p.unheld || stalled(p, now);
+  bool hold = std::any_of(h->pend, h->pend + h->pend_count, holds_game);
   // A gap of this side's own is not the guest's.
   const int32_t left = adm_spend_waits(&h->admit, hold ? std::min(now - h->held_ms, NET_OWN_GAP_MS) : 0, now);
   if (!h->holding) h->hold_since_ms = now;
   h->held_ms = now;
-  for (int i = h->pend_count - 1; hold && left <= 0 && i >= 0; i--) {
-    NetPending& p = h->pend[i];
-    if (!held(p)) continue;
-    if (p.answer[0] == MSG_INPUT || adm_earlier(&h->admit, p.ip, now)) drop_place(h, i, TOLD_EARLIER_BUILD, PLACE_GONE);
-    else p.unheld = true, p.outran = !p.delivered;
-  }
-  if (left <= 0) hold = false;
-  if (hold)
-    snprintf(h->status, sizeof h->status, "%.60s - the game waits while player 2 takes it (%u s)%s", h->wait_status,
-             (now - h->hold_since_ms) / 1000, kQuits);
-  else if (h->holding && strstr(h->status, "the game waits while"))
-    snprintf(h->status, sizeof h->status, "%s", h->wait_status);
+  if (left <= 0) end_holds(h, now), hold = false;
+  hold_title(h, hold, now);
   h->holding = hold;
 }
 
-// Up to 8 new connections each call are told why they are not taken.
+// What a place in `phase` is told as it ends with others: one whose hello
+// is not whole only that a game runs.
+NetTold told_in(NetPhase phase, NetTold told) {
+  return phase >= PHASE_TURN || told == TOLD_IN_A_GAME ? told : TOLD_NOTHING;
+}
+
+void end_places(NetHost* h, NetTold told, NetPhase from, NetPhase upto) {
+  const PlaceEnd how = told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY;
+  for (int i = h->pend_count - 1; i >= 0; i--) {
+    const NetPhase phase = h->pend[i].phase;
+    if (phase >= from && phase <= upto) end_place(h, i, how, told_in(phase, told));
+  }
+}
+
+// The turns that waited NET_TURN_WAIT_MS while a game runs hear that one does.
+void end_long_turns(NetHost* h) {
+  for (int i = h->pend_count - 1; i >= 0; i--)
+    if (h->pend[i].phase == PHASE_TURN && net_clock() - h->pend[i].hello_ms >= NET_TURN_WAIT_MS)
+      end_place(h, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
+}
+
+// Up to 8 new connections waiting in the listen queue, told why they are not taken.
 void turn_away_new(NetHost* h, NetTold told, const char* why) {
   for (int i = 0; i < 8; i++) {
     uint32_t ip = 0;
@@ -687,13 +931,6 @@ void turn_away_new(NetHost* h, NetTold told, const char* why) {
     net_hosting_end_connection(h, c, ip, told);
     log_refused(h, REFUSED_TURNED_AWAY, why);
   }
-}
-
-void end_places(NetHost* h, NetTold told, NetPhase from, NetPhase upto) {
-  for (int i = h->pend_count - 1; i >= 0; i--)
-    if (h->pend[i].phase >= from && h->pend[i].phase <= upto)
-      end_place(h, i, told == TOLD_NOTHING ? PLACE_GONE : PLACE_TURNED_AWAY,
-                h->pend[i].phase >= PHASE_TURN || told == TOLD_IN_A_GAME ? told : TOLD_NOTHING);
 }
 
 }  // namespace
@@ -707,19 +944,18 @@ void net_hosting_in_game(NetHost* h, uint32_t frames) {
   linger_poll(h);
   if (h->listen_sock == PLAT_NO_SOCKET) return;
   // The game's guest has played its first frames: the guests that waited hear so.
-  if (h->pend_count && frames >= NET_PLAYED_FRAMES) end_places(h, TOLD_ANOTHER_JOINED);
+  const bool played = frames >= NET_PLAYED_FRAMES;
+  if (played) end_places(h, TOLD_ANOTHER_JOINED);
   read_questions(h);
   // Until then a newcomer that falls silent is let go and the next in line
   // let in: new connections take places (their turns wait for the game's end).
   // One whose turn has waited NET_TURN_WAIT_MS hears that a game runs (a
   // partner that plays on at a far link's pace may take its first frames
   // longer than the guest waits).
-  if (frames < NET_PLAYED_FRAMES) accept_new(h), read_hellos(h);
-  for (int i = h->pend_count - 1; i >= 0; i--)
-    if (h->pend[i].phase == PHASE_TURN && net_clock() - h->pend[i].hello_ms >= NET_TURN_WAIT_MS)
-      end_place(h, i, PLACE_TURNED_AWAY, TOLD_IN_A_GAME);
-  if (h->pend_count) serve_places(h, nullptr);
-  if (frames >= NET_PLAYED_FRAMES) turn_away_new(h, TOLD_IN_A_GAME, "a game is running");
+  if (!played) accept_new(h), read_hellos(h);
+  end_long_turns(h);
+  serve_places(h, nullptr);
+  if (played) turn_away_new(h, TOLD_IN_A_GAME, "a game is running");
 }
 
 // The box holds the loop that would send a guest the game; the player may
@@ -729,6 +965,27 @@ void net_hosting_not_yet(NetHost* h) {
   if (h->listen_sock != PLAT_NO_SOCKET) turn_away_new(h, TOLD_HOST_READING, "its player is reading a message");
 }
 
+namespace {
+
+// A socket listening on the port at address `at` (false: none, said).
+bool listen_at(PlatSocket* s, uint32_t at, int port) {
+  if ((*s = plat_tcp_socket()) == PLAT_NO_SOCKET) return false;
+  plat_set_reuse(*s);
+  if (plat_bind(*s, at, port) && plat_listen(*s, NET_LISTEN_BACKLOG)) return true;
+  printf("online: cannot listen on port %d (error %d)\n", port, plat_last_error());
+  plat_close(*s);
+  return false;
+}
+
+// The questions' socket on the host's port, where it is free.
+void open_questions(NetHost* h, uint32_t at) {
+  h->ask_sock = plat_udp_socket();
+  h->asking = plat_bind(h->ask_sock, at, h->port) && plat_set_nonblocking(h->ask_sock, true);
+  if (!h->asking) plat_close(h->ask_sock);
+}
+
+}  // namespace
+
 bool net_hosting_open(NetHost* h, int port, int delay) {
   h->delay = delay, h->port = port;
   h->rom_crc = net_rom_crc;
@@ -737,19 +994,12 @@ bool net_hosting_open(NetHost* h, int port, int delay) {
   PlatSocket s = PLAT_NO_SOCKET;
   // Port 0 takes any free port, the same for the questions of guests that
   // catch up (datagrams on the game's port) where one is free for both.
-  for (int tries = 0; !h->asking && tries < (port ? 1 : 8); tries++) {
+  const int tries_max = port ? 1 : 8;
+  for (int tries = 0; !h->asking && tries < tries_max; tries++) {
     plat_close(s);
-    if ((s = plat_tcp_socket()) == PLAT_NO_SOCKET) return false;
-    plat_set_reuse(s);
-    if (!plat_bind(s, at, port) || !plat_listen(s, NET_LISTEN_BACKLOG)) {
-      printf("online: cannot listen on port %d (error %d)\n", port, plat_last_error());
-      plat_close(s);
-      return false;
-    }
+    if (!listen_at(&s, at, port)) return false;
     h->port = plat_local_port(s);
-    h->ask_sock = plat_udp_socket();
-    h->asking = plat_bind(h->ask_sock, at, h->port) && plat_set_nonblocking(h->ask_sock, true);
-    if (!h->asking) plat_close(h->ask_sock);
+    open_questions(h, at);
   }
   plat_set_nonblocking(s, true);
   h->listen_sock = s;
@@ -778,10 +1028,11 @@ bool net_hosting_poll(NetHost* h, Snes* snes, NetStarted* started) {
   const int next = serve_places(h, snes);
   const bool playing = h->pend_count && h->pend[0].phase == PHASE_CATCHING_UP ? serve_taken(h)
                                                                                 : next >= 0 && give_game(h, next);
-  if (!playing) hold_for_states(h);
-  h->solo_ran = !playing && !h->holding;
-  if (playing) *started = h->given;
-  return playing;
+  h->solo_ran = false;
+  if (playing) return *started = h->given, true;
+  hold_for_states(h);
+  h->solo_ran = !h->holding;
+  return false;
 }
 
 void net_hosting_game_ended(NetHost* h, const char* how) {

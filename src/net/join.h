@@ -167,7 +167,7 @@ struct NetHost {
   int pend_count;
   PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
   bool asking;      // ask_sock is open
-  struct { uint32_t ip, ms; bool tells; } asked[NET_ASKED];  // ms: when (0: none); tells: it reads MSG_HELD
+  struct Asked { uint32_t ip, ms; bool tells; } asked[NET_ASKED];  // ms: when (0: none); tells: it reads MSG_HELD
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];
@@ -181,7 +181,7 @@ struct NetHost {
   // Told why, closing; told: a goodbye after a state cut off, once what went is acknowledged.
   // in_game: turned away while a game runs, so that a hello of this game read there puts its address in the line;
   // ip: the other end's, as the accept had it (the system forgets it once the other end resets).
-  struct { PlatSocket sock; uint32_t ip, until; NetTold told; bool in_game; } linger[NET_LINGER];
+  struct Lingering { PlatSocket sock; uint32_t ip, until; NetTold told; bool in_game; } linger[NET_LINGER];
   int linger_count;
   NetLog refusals;  // refused and dropped connections
 };

@@ -2807,6 +2807,56 @@ TEST_F(Hosting, AFullPendingTableNeverPushesOutAGuestTakingTheState) {
   EXPECT_NE(out.find("online: rejected a connection (too many connections at once)"), std::string::npos) << out;
 }
 
+TEST_F(Hosting, ALateConfirmationCostsItsAddressNothingAndItsNextTryIsInAtOnce) {
+  // A guest of this build on a slow line confirms its state after its wait:
+  // read just after it (judged late), or not come a second after it (the
+  // host gives up on it first). Either is the line's doing: the address's
+  // next try, as soon as it is dropped, has its state at its hello and the
+  // game.
+  FakeClock clock;
+  struct Case {
+    const char* what;
+    uint32_t confirmAfterMs;
+    int confirmed;  // the late confirmation went out before the drop
+  } cases[] = {
+      {"read after its wait", NET_STATE_WAIT_MS - NET_JOINED_MARGIN_MS / 2, 1},
+      {"not come a second after its wait", NET_STATE_WAIT_MS + 2 * NET_JOINED_MARGIN_MS, 0},
+  };
+  uint32_t from = 0x7F000400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawGuest late;
+    late.from = from;
+    late.catchUp = true;
+    late.confirmAfterMs = c.confirmAfterMs;
+    late.reconnect = false;
+    testing::internal::CaptureStdout();
+    const HostRun a = hostPasses(n, snes, passesIn(NET_STATE_WAIT_MS + 3000), {&late}, kPort);
+    RawGuest next;
+    next.from = from++;
+    next.catchUp = true;
+    next.then = RawGuest::PLAY;
+    next.reconnect = false;
+    const HostRun b = hostPasses(n, snes, passesIn(3000), {&next}, kPort);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(a.joins, 0u) << out;
+    EXPECT_EQ(late.confirmed, c.confirmed) << out;
+    EXPECT_EQ(late.s, PLAT_NO_SOCKET) << out;
+    EXPECT_NE(out.find("online: dropped a connection (it did not confirm the game in time)\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("its guests did what no guest of the game does"), std::string::npos) << out;
+    EXPECT_EQ(b.joins, 1u) << out;
+    EXPECT_EQ(next.connections, 1) << out;
+    EXPECT_LE(next.joinedAt - next.firstTryAt, NET_CONFIRM_MS) << out;
+    EXPECT_EQ(n->state, NET_PLAYING) << out;
+    net_close(n);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(net_host_listen(n, 0, 3));
+    testing::internal::GetCapturedStdout();
+    kPort = n->host.port;
+  }
+}
+
 TEST(Netplay, TheStatusSaysWhoTheGameWaitsForAndWhatEscDoes) {
   FakeClock clock;
   RawPeer r(true, 1);
