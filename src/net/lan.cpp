@@ -80,7 +80,11 @@ Announcer announcer;
 Listener listener;
 Heard heard;
 
-uint32_t maskOf(int prefix) { return prefix <= 0 ? 0 : prefix >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu << (32 - prefix); }
+uint32_t maskOf(int prefix) {
+  if (prefix <= 0) return 0;
+  if (prefix >= 32) return 0xFFFFFFFFu;
+  return 0xFFFFFFFFu << (32 - prefix);
+}
 
 int ifaces(Iface* out, int max) {
   PlatIface raw[16];
@@ -93,13 +97,26 @@ int ifaces(Iface* out, int max) {
   return count;
 }
 
-// The address a host gives: a Radmin one first, then a private one, else the first.
-int preference(const Iface& f) {
-  const uint32_t a = f.ip >> 24, b = (f.ip >> 16) & 255;
-  return f.radmin ? 0 : a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31) ? 1 : 2;
+bool isPrivate(uint32_t ip) {
+  const uint32_t a = ip >> 24, b = (ip >> 16) & 255;
+  return a == 10 || a == 192 || (a == 172 && b >= 16 && b <= 31);
 }
 
-int group(const lan_game& g) { return g.radmin ? 0 : strncmp(g.addr, "127.", 4) == 0 ? 2 : 1; }
+// The address a host gives: a Radmin one first, then a private one, else the first.
+int preference(const Iface& f) {
+  if (f.radmin) return 0;
+  return isPrivate(f.ip) ? 1 : 2;
+}
+
+int group(const lan_game& g) {
+  if (g.radmin) return 0;
+  return strncmp(g.addr, "127.", 4) == 0 ? 2 : 1;
+}
+
+// The order of lan_sort.
+bool listedBefore(const lan_game& a, const lan_game& b) {
+  return group(a) != group(b) ? group(a) < group(b) : strcmp(a.addr, b.addr) < 0;
+}
 
 // What no host sends is dropped before it takes room in the listener's
 // queue: a game one cannot join (port 0), player counts out of range, and
@@ -136,10 +153,10 @@ bool unblockExpired(Listener& l, uint32_t now) {
   for (int i = 0; i < l.nblocked;) {
     if (now - l.blockedSince[i] < LAN_BLOCK_MS) {
       i++;
-    } else {
-      l.blocked[i] = l.blocked[--l.nblocked];
-      l.blockedSince[i] = l.blockedSince[l.nblocked];
+      continue;
     }
+    l.blocked[i] = l.blocked[--l.nblocked];
+    l.blockedSince[i] = l.blockedSince[l.nblocked];
   }
   return l.nblocked != before;
 }
@@ -173,6 +190,22 @@ int heldBy(const Heard& h, uint32_t ip) {
   return static_cast<int>(std::count_if(h.games, h.games + h.count, [ip](const Entry& e) { return e.ip == ip; }));
 }
 
+// Of the games whose weight (held(e)) is the largest and not 0, the stalest
+// (the first of those as stale), and that weight; null and 0 where none weighs.
+struct Pick {
+  Entry* e;
+  int held;
+};
+template <class Held>
+Pick stalestOfMost(Heard& h, uint32_t now, Held held) {
+  Pick p{nullptr, 0};
+  for (Entry* e = h.games; e < h.games + h.count; e++) {
+    const int n = held(*e);
+    if (n && (!p.e || n > p.held || (n == p.held && now - e->game.seen > now - p.e->game.seen))) p = {e, n};
+  }
+  return p;
+}
+
 // The entry a new game takes: a free one, else its sender's own stalest when
 // the sender holds its share, else one of a sender that is no longer heard
 // because it flooded the port, else the stalest of the sender that holds the
@@ -180,18 +213,13 @@ int heldBy(const Heard& h, uint32_t ip) {
 // that hold as many, the stalest game); null when the new game finds no place.
 Entry* placeFor(Heard& h, const Listener& l, uint32_t ip, uint32_t now) {
   const int own = heldBy(h, ip);
-  const bool full = own >= LAN_MAX_GAMES_PER_SENDER;
-  if (!full && h.count < LAN_MAX_HEARD) return &h.games[h.count++];
-  for (int i = 0; !full && i < h.count; i++)
-    if (isBlocked(l, h.games[i].ip)) return &h.games[i];
-  Entry* pick = nullptr;
-  int pickHeld = 0;
-  for (Entry* e = h.games; e < h.games + h.count; e++) {
-    const int held = full ? int(e->ip == ip) : heldBy(h, e->ip);
-    if (held && (!pick || held > pickHeld || (held == pickHeld && now - e->game.seen > now - pick->game.seen)))
-      pick = e, pickHeld = held;
-  }
-  return full || pickHeld >= own + 2 ? pick : nullptr;
+  if (own >= LAN_MAX_GAMES_PER_SENDER) return stalestOfMost(h, now, [ip](const Entry& e) { return int(e.ip == ip); }).e;
+  if (h.count < LAN_MAX_HEARD) return &h.games[h.count++];
+  Entry* const end = h.games + h.count;
+  Entry* flooded = std::find_if(h.games, end, [&l](const Entry& e) { return isBlocked(l, e.ip); });
+  if (flooded != end) return flooded;
+  const Pick most = stalestOfMost(h, now, [&h](const Entry& e) { return heldBy(h, e.ip); });
+  return most.held >= own + 2 ? most.e : nullptr;
 }
 
 int portOf(const uint8_t* buf) { return buf[4] | buf[5] << 8; }
@@ -202,8 +230,7 @@ void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
   g->name[31] = 0;
   // Shown in a list and printed one game a line: a control byte could
   // forge a line or move the cursor.
-  for (char* ch = g->name; *ch; ch++)
-    if (*ch < 0x20 || *ch > 0x7E) *ch = '?';
+  std::replace_if(g->name, g->name + strlen(g->name), [](char c) { return c < 0x20 || c > 0x7E; }, '?');
   g->port = portOf(buf);
   g->total = buf[6];
   g->joined = buf[7];
@@ -211,27 +238,38 @@ void describe(lan_game* g, const uint8_t* buf, uint32_t from, uint32_t now) {
   g->radmin = (from >> 24) == 26;
 }
 
+// The sender's datagrams are dropped from now on, in the place of the one
+// blocked longest when all are taken.
+void block(Listener& l, uint32_t ip, uint32_t now) {
+  const int i = placeOfNew(l.nblocked, LAN_MAX_BLOCKED, now, [&l](int k) { return l.blockedSince[k]; });
+  l.blocked[i] = ip;
+  l.blockedSince[i] = now;
+}
+
+// The magic alone proves nothing: a game no one can join is not listed.
+bool joinable(const uint8_t* buf) {
+  return portOf(buf) != 0 && buf[6] >= 1 && buf[6] <= LAN_MAX_PLAYERS && buf[7] <= buf[6];
+}
+
+// The entry of the sender's game on that port: the one it has, else a new
+// one heard from now (placeFor; null when there is no place).
+Entry* entryFor(Heard& h, const Listener& l, uint32_t from, int port, uint32_t now) {
+  Entry* const end = h.games + h.count;
+  Entry* e = std::find_if(h.games, end, [from, port](const Entry& o) { return o.ip == from && o.game.port == port; });
+  if (e != end) return e;
+  e = placeFor(h, l, from, now);
+  if (e) e->since = now;
+  return e;
+}
+
 // Lists the game of one datagram read from the socket; true when the
 // datagram blocked its sender instead.
 bool take(Listener& l, Heard& h, const uint8_t* buf, size_t got, uint32_t from, uint32_t now) {
   if (got < LAN_ANNOUNCE_SIZE || memcmp(buf, kAnnounceMagic, 4) != 0 || isBlocked(l, from)) return false;
-  if (!withinRate(l, from, now)) {
-    const int i = placeOfNew(l.nblocked, LAN_MAX_BLOCKED, now, [&l](int k) { return l.blockedSince[k]; });
-    l.blocked[i] = from;
-    l.blockedSince[i] = now;
-    return true;
-  }
-  // The magic alone proves nothing: a game no one can join is not listed.
-  if (portOf(buf) == 0 || buf[6] < 1 || buf[6] > LAN_MAX_PLAYERS || buf[7] > buf[6]) return false;
-  const auto same = [from, port = portOf(buf)](const Entry& o) { return o.ip == from && o.game.port == port; };
-  Entry* e = std::find_if(h.games, h.games + h.count, same);
-  if (e == h.games + h.count) {
-    e = placeFor(h, l, from, now);
-    if (!e) return false;
-    e->since = now;
-  }
-  e->ip = from;
-  describe(&e->game, buf, from, now);
+  if (!withinRate(l, from, now)) return block(l, from, now), true;
+  if (!joinable(buf)) return false;
+  Entry* e = entryFor(h, l, from, portOf(buf), now);
+  if (e) e->ip = from, describe(&e->game, buf, from, now);
   return false;
 }
 
@@ -253,35 +291,65 @@ void readQueue(Listener& l, Heard& h, uint32_t now) {
 
 // A game not heard for four seconds has ended or gone out of reach.
 void forgetSilent(Heard& h, uint32_t now) {
-  for (int i = 0; i < h.count;)
-    if (now - h.games[i].game.seen > 4000)
-      h.games[i] = h.games[--h.count];
-    else
+  for (int i = 0; i < h.count;) {
+    if (now - h.games[i].game.seen <= 4000) {
       i++;
+      continue;
+    }
+    h.games[i] = h.games[--h.count];
+  }
 }
 
-// A short list shows the games round by round, and in each round the games
-// heard longest first: a sender shows no more games than others while they
-// have games to show, and a game shown is not pushed off by games heard after
-// it. A round holds one of each sender's games, the sender's game heard
-// longest first, those of senders that flooded the port after all others.
+// Whether game a was heard longer than game b (of two heard as long, the one listed first).
+bool heardLonger(const Heard& h, int a, int b, uint32_t now) {
+  const uint32_t sinceA = h.games[a].since, sinceB = h.games[b].since;
+  return now - sinceA > now - sinceB || (sinceA == sinceB && a < b);
+}
+
+// The round game i shows in: one of each sender's games a round, the sender's
+// game heard longest first, those of senders that flooded the port after all others.
+int roundOf(const Heard& h, const Listener& l, int i, uint32_t now) {
+  const uint32_t ip = h.games[i].ip;
+  int round = isBlocked(l, ip) ? LAN_MAX_HEARD : 0;
+  for (int k = 0; k < h.count; k++)
+    if (k != i && h.games[k].ip == ip && heardLonger(h, k, i, now)) round++;
+  return round;
+}
+
+// A short list shows the games round by round (roundOf), and in each round
+// the games heard longest first: a sender shows no more games than others
+// while they have games to show, and a game shown is not pushed off by games
+// heard after it.
 void pickShown(const Heard& h, const Listener& l, uint32_t now, lan_game* out, int n) {
   int order[LAN_MAX_HEARD], round[LAN_MAX_HEARD];
-  for (int i = 0; i < h.count; i++) {
-    const Entry& e = h.games[i];
-    order[i] = i;
-    round[i] = isBlocked(l, e.ip) ? LAN_MAX_HEARD : 0;
-    for (int k = 0; k < h.count; k++) {
-      const Entry& o = h.games[k];
-      if (k != i && o.ip == e.ip && (now - o.since > now - e.since || (o.since == e.since && k < i))) round[i]++;
-    }
-  }
+  for (int i = 0; i < h.count; i++) order[i] = i, round[i] = roundOf(h, l, i, now);
   std::sort(order, order + h.count, [&](int a, int b) {
-    if (round[a] != round[b]) return round[a] < round[b];
-    const uint32_t ageA = now - h.games[a].since, ageB = now - h.games[b].since;
-    return ageA != ageB ? ageA > ageB : a < b;
+    return round[a] != round[b] ? round[a] < round[b] : heardLonger(h, a, b, now);
   });
   for (int i = 0; i < n; i++) out[i] = h.games[order[i]].game;
+}
+
+// Whether an announcement is due: at once from a socket opened now (false
+// where none opens), else every half second.
+bool announceDue(Announcer& a, uint32_t now) {
+  if (a.socket != PLAT_NO_SOCKET) return now - a.sentAt >= 500;
+  if ((a.socket = plat_udp_socket()) == PLAT_NO_SOCKET) return false;
+  plat_set_broadcast(a.socket);
+  plat_set_nonblocking(a.socket, true);
+  plat_computer_name(a.name, sizeof a.name);
+  a.scannedAt = now - 5000;  // its interfaces are scanned at once
+  return true;
+}
+
+// The announcement to every network the machine is on; with the
+// loopback-only setting nothing leaves the machine.
+void broadcast(const Announcer& a, const uint8_t* msg) {
+  if (!lan_loopback_only) {
+    plat_sendto(a.socket, msg, LAN_ANNOUNCE_SIZE, 0xFFFFFFFFu, lan_port);
+    for (int i = 0; i < a.nifaces; i++)
+      plat_sendto(a.socket, msg, LAN_ANNOUNCE_SIZE, a.ifaces[i].ip | ~a.ifaces[i].mask, lan_port);
+  }
+  plat_sendto(a.socket, msg, LAN_ANNOUNCE_SIZE, kLoopback, lan_port);
 }
 
 }  // namespace
@@ -311,26 +379,12 @@ void lan_build_announce(uint8_t* out, int port, int total, int joined, const cha
 void lan_announce(int port, int total, int joined) {
   Announcer& a = announcer;
   const uint32_t now = lan_clock();
-  if (a.socket == PLAT_NO_SOCKET) {
-    if ((a.socket = plat_udp_socket()) == PLAT_NO_SOCKET) return;
-    plat_set_broadcast(a.socket);
-    plat_set_nonblocking(a.socket, true);
-    plat_computer_name(a.name, sizeof a.name);
-    a.scannedAt = now - 5000;  // its interfaces are scanned at once
-  } else if (now - a.sentAt < 500) {
-    return;
-  }
+  if (!announceDue(a, now)) return;
   a.sentAt = now;
   if (now - a.scannedAt > 4999) a.nifaces = ifaces(a.ifaces, 16), a.scannedAt = now;
   uint8_t msg[LAN_ANNOUNCE_SIZE];
   lan_build_announce(msg, port, total, joined, a.name);
-  // With the loopback-only setting nothing leaves the machine.
-  if (!lan_loopback_only) {
-    plat_sendto(a.socket, msg, sizeof msg, 0xFFFFFFFFu, lan_port);
-    for (int i = 0; i < a.nifaces; i++)
-      plat_sendto(a.socket, msg, sizeof msg, a.ifaces[i].ip | ~a.ifaces[i].mask, lan_port);
-  }
-  plat_sendto(a.socket, msg, sizeof msg, kLoopback, lan_port);
+  broadcast(a, msg);
 }
 
 void lan_announce_stop() {
@@ -356,9 +410,7 @@ int lan_listen() {
 }
 
 void lan_sort(lan_game* list, int count) {
-  std::sort(list, list + count, [](const lan_game& a, const lan_game& b) {
-    return group(a) != group(b) ? group(a) < group(b) : strcmp(a.addr, b.addr) < 0;
-  });
+  std::sort(list, list + count, listedBefore);
 }
 
 int lan_poll(lan_game* out, int max) {

@@ -26,9 +26,25 @@ void pay_newcomer_leave(NetLockstep* l, uint32_t now);
 // the newest there is, not one older than every memory.
 uint32_t age_at(uint32_t now, uint32_t at) { return static_cast<int32_t>(now - at) > 0 ? now - at : 0; }
 
+// The ms of the window looked at that this side was there to play: its own pauses hold nobody.
+uint32_t there_ms(const NetPaceFigures& f) { return f.window - std::min(f.window, f.away); }
+
+// A pace as the status line shows it, with one decimal: the frames run in `there` ms.
+double shown_fps(uint32_t frames, uint32_t there) { return std::round(frames * 10000.0 / there) / 10; }
+
+// The wait for the partner's input so far (0: none).
+uint32_t current_wait(const NetLockstep* l, uint32_t now) { return l->waiting ? now - l->wait_since_ms : 0; }
+
 // A silence of ms as its words name it: to the nearest second (4.6 s is 5), and a newcomer's, which
 // may be let go within its first second, as one, never as "0 s".
 uint32_t silence_s(uint32_t ms) { return std::max<uint32_t>((ms + 500) / 1000, 1); }
+
+// The connection closes and the lockstep stops.
+void close_lockstep(NetLockstep* l) {
+  plat_close(l->sock);
+  l->sock = PLAT_NO_SOCKET;
+  l->playing = false;
+}
 
 // Why the lockstep ended, logged and left in the outcome. left: the partner
 // said goodbye or hung up, else this side dropped it (kind says how).
@@ -55,9 +71,7 @@ void end_lockstep(NetLockstep* l, const char* why, bool left = true, NetDrop kin
     o.frames = l->frame, o.at_ms = now;
     snprintf(o.why, sizeof o.why, "%s", why);
   }
-  plat_close(l->sock);
-  l->sock = PLAT_NO_SOCKET;
-  l->playing = false;
+  close_lockstep(l);
 }
 
 // The partner's answer to one of this side's pings: a token this side sent
@@ -102,6 +116,13 @@ uint32_t input_base(const NetLockstep* l, uint32_t f) {
   return static_cast<int32_t>(l->sent_upto - k) > 0 ? l->local_at[k & 255] : kNone;
 }
 
+// A partner whose input for frame f would be misplayed is dropped, told why: it is for another
+// frame than the one awaited (wrong), or so far ahead that its slot holds an unplayed one.
+void drop_misplaced(NetLockstep* l, uint32_t f, bool wrong) {
+  net_drop(l, NET_DROP_OTHER, nullptr, net_told_drop(l->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
+           {f, wrong ? l->remote_upto : l->frame, 0});
+}
+
 // The partner's input. It sends its inputs in frame order, one each, about
 // twice the delay ahead at most: one for another frame, or so far ahead that
 // its slot (the frame's low byte) holds an unplayed one, would be misplayed.
@@ -109,9 +130,7 @@ void take_input(NetLockstep* l, const uint8_t* p) {
   const uint32_t f = net_get32(p);
   const uint8_t slot = static_cast<uint8_t>(f);
   const bool wrong = f != l->remote_upto, ahead = !wrong && l->have_remote[slot];
-  if (wrong || ahead)
-    return net_drop(l, NET_DROP_OTHER, nullptr, net_told_drop(l->is_host, wrong ? TOLD_HOST_WRONG_FRAME : TOLD_HOST_AHEAD),
-                    {f, wrong ? l->remote_upto : l->frame, 0});
+  if (wrong || ahead) return drop_misplaced(l, f, wrong);
   l->remote_upto++;
   l->remote[slot] = static_cast<uint16_t>(p[4] | p[5] << 8);
   l->have_remote[slot] = true;
@@ -122,11 +141,18 @@ void take_input(NetLockstep* l, const uint8_t* p) {
   l->quickest_trip = std::min(l->quickest_trip, trip);
 }
 
+// What a partner that dropped this side for `kind` looked at, in ms: the seconds of silence it
+// names, nothing for a misplaced input, or the slow rule's window.
+uint32_t looked_ms(NetTold kind, const NetToldArgs& a) {
+  if (kind == TOLD_HOST_SILENT) return (a.a + 1) * 1000;
+  if (kind == TOLD_HOST_WRONG_FRAME || kind == TOLD_HOST_AHEAD) return 0;
+  return a.b * 1000;
+}
+
 // The partner's goodbye. With a reason the partner dropped this side (an
 // earlier build sends none); what it says shows only as this side's own
 // words, and only words this build knows for a drop say it dropped this
-// side, for what it looked at: the seconds of silence it names, or the slow
-// rule's window.
+// side, for what it looked at (looked_ms).
 void take_bye(NetLockstep* l, const uint8_t* p, uint32_t len) {
   char why[NET_REASON_MAX + 80];
   const NetTold code = net_partner_reason(p, len, "partner left", why, sizeof why);
@@ -134,11 +160,28 @@ void take_bye(NetLockstep* l, const uint8_t* p, uint32_t len) {
   net_told_read(p, len, &a);
   const bool dropped = code >= TOLD_HOST_SILENT && code < TOLD_COUNT;
   const NetTold kind = code >= TOLD_GUEST_SILENT ? net_told_host_kind(code) : code;
-  const bool framed = kind == TOLD_HOST_WRONG_FRAME || kind == TOLD_HOST_AHEAD;
-  const uint32_t looked = kind == TOLD_HOST_SILENT ? (a.a + 1) * 1000 : framed ? 0 : a.b * 1000;
   pay_newcomer_leave(l, net_clock());
-  end_lockstep(l, why, true, NET_DROP_OTHER, dropped, dropped ? looked : 0);
+  end_lockstep(l, why, true, NET_DROP_OTHER, dropped, looked_ms(kind, a));
   l->outcome.parted = code == TOLD_NOTHING;
+}
+
+// One complete message m, its payload of len bytes at p.
+void take_message(NetLockstep* l, const uint8_t* m, const uint8_t* p, uint32_t len) {
+  if (net_msg_is(m, MSG_INPUT)) {
+    take_input(l, p);
+  } else if (net_msg_is(m, MSG_HASH)) {
+    l->theirs[(net_get32(p) / 120) & 63] = {net_get32(p), net_get32(p + 4)};
+  } else if (net_msg_is(m, MSG_PING)) {
+    // Read after a stall (NET_RHYTHM_MS), its answer would be the stall's.
+    l->ping_asked = net_clock() - l->last_call_ms <= NET_RHYTHM_MS;
+    l->ping_token = net_get32(p);
+  } else if (net_msg_is(m, MSG_PONG)) {
+    take_pong(l, p);
+  } else if (net_msg_is(m, MSG_CATCH_ME_UP)) {
+    l->outcome.catches_up = true;
+  } else if (m[0] == MSG_BYE) {
+    take_bye(l, p, len);
+  }
 }
 
 // Handles the complete messages at the start of rx and moves the rest to its
@@ -150,23 +193,8 @@ bool take_messages(NetLockstep* l) {
     uint32_t len = net_get32(m + 1);
     // Compared as sizes, so a length near 2^32 cannot wrap past the buffer.
     if (len > static_cast<uint32_t>(l->rx_len - pos - 5)) break;
-    const uint8_t* p = m + 5;
     pos += 5 + static_cast<int>(len);
-    if (net_msg_is(m, MSG_INPUT)) {
-      take_input(l, p);
-    } else if (net_msg_is(m, MSG_HASH)) {
-      l->theirs[(net_get32(p) / 120) & 63] = {net_get32(p), net_get32(p + 4)};
-    } else if (net_msg_is(m, MSG_PING)) {
-      // Read after a stall (NET_RHYTHM_MS), its answer would be the stall's.
-      l->ping_asked = net_clock() - l->last_call_ms <= NET_RHYTHM_MS;
-      l->ping_token = net_get32(p);
-    } else if (net_msg_is(m, MSG_PONG)) {
-      take_pong(l, p);
-    } else if (net_msg_is(m, MSG_CATCH_ME_UP)) {
-      l->outcome.catches_up = true;
-    } else if (m[0] == MSG_BYE) {
-      take_bye(l, p, len);
-    }
+    take_message(l, m, m + 5, len);
   }
   memmove(l->rx, l->rx + pos, l->rx_len - pos);
   l->rx_len -= pos;
@@ -189,7 +217,7 @@ const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, s
   }
   // Or just after such a silence: the inputs that ended it were the partner's from before it, which
   // the resends brought once the line was whole again.
-  uint32_t silent = l->waiting ? now - l->wait_since_ms : 0;
+  uint32_t silent = current_wait(l, now);
   if (silent < NET_HOLD_SHOWN_MS && l->silence_ms && now - l->silence_end_ms <= 2 * NET_RESEND_CAP_MS)
     silent = l->silence_ms;
   if (silent >= NET_HOLD_SHOWN_MS) {
@@ -200,26 +228,43 @@ const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, s
   return otherwise;
 }
 
-void receive_messages(NetLockstep* l) {
+// The connection closed (hungUp: by the partner) or failed.
+void connection_ended(NetLockstep* l, bool hungUp) {
   char why[120];
-  // What has arrived is parsed as it comes: only a single message longer than
-  // the buffer fills it. What arrived before a close or a reset is parsed
-  // first: a partner that says goodbye and closes at once has left.
-  for (;;) {
-    if (l->rx_len >= NET_RX_SIZE) return end_lockstep(l, "receive buffer full");
-    size_t got = 0;
-    PlatIo r = plat_recv(l->sock, l->rx + l->rx_len, NET_RX_SIZE - l->rx_len, &got);
-    // A reset is the partner's end closed with bytes of this side's unread: a hang-up too.
-    const bool hungUp = r == PLAT_IO_CLOSED || (r == PLAT_IO_ERROR && plat_last_error() == ECONNRESET);
-    if (r == PLAT_IO_OK) l->rx_len += static_cast<int>(got);
-    if (!take_messages(l) || r == PLAT_IO_WOULD_BLOCK) return;
-    if (r == PLAT_IO_OK) continue;
-    pay_newcomer_leave(l, net_clock());
-    const char* said = lost_words(l, hungUp ? "partner closed the game" : "network error", why, sizeof why);
-    end_lockstep(l, said);
-    l->outcome.parted = hungUp && said != why;
-    return;
-  }
+  pay_newcomer_leave(l, net_clock());
+  const char* said = lost_words(l, hungUp ? "partner closed the game" : "network error", why, sizeof why);
+  end_lockstep(l, said);
+  l->outcome.parted = hungUp && said != why;
+}
+
+// One read of the connection, and the messages it completes; true when it may hold more.
+bool receive_some(NetLockstep* l) {
+  if (l->rx_len >= NET_RX_SIZE) return end_lockstep(l, "receive buffer full"), false;
+  size_t got = 0;
+  const PlatIo r = plat_recv(l->sock, l->rx + l->rx_len, NET_RX_SIZE - l->rx_len, &got);
+  // A reset is the partner's end closed with bytes of this side's unread: a hang-up too.
+  const bool hungUp = r == PLAT_IO_CLOSED || (r == PLAT_IO_ERROR && plat_last_error() == ECONNRESET);
+  if (r == PLAT_IO_OK) l->rx_len += static_cast<int>(got);
+  if (!take_messages(l) || r == PLAT_IO_WOULD_BLOCK) return false;
+  if (r == PLAT_IO_OK) return true;
+  connection_ended(l, hungUp);
+  return false;
+}
+
+// What has arrived is parsed as it comes: only a single message longer than
+// the buffer fills it. What arrived before a close or a reset is parsed
+// first: a partner that says goodbye and closes at once has left.
+void receive_messages(NetLockstep* l) {
+  while (receive_some(l)) continue;
+}
+
+// Of the time from the frame run before (record `before`) to frame record i, as far as it lies in
+// the window (the window's `in` ms up to i), this side's own beyond two frame times: the part not
+// spent waiting for the partner's input.
+uint32_t own_time(const NetLockstep* l, uint32_t i, uint32_t before, uint32_t in) {
+  const uint32_t gap = std::min(l->ran_at[i] - l->ran_at[before], in);
+  const uint32_t own = gap > l->waited_ms[i] ? gap - l->waited_ms[i] : 0;
+  return own > 2 * FRAME_MS ? own - static_cast<uint32_t>(2 * FRAME_MS) : 0;
 }
 
 // The frames the lockstep ran in the last `window` ms (at most the record's), the part
@@ -229,22 +274,19 @@ void receive_messages(NetLockstep* l) {
 NetPaceFigures rate_in(const NetLockstep* l, uint32_t now, uint32_t window) {
   NetPaceFigures r{};
   r.window = window;
-  r.waited = r.longest = l->waiting ? std::min(now - l->wait_since_ms, window) : 0;
-  r.whole = l->waiting ? now - l->wait_since_ms : 0;
+  const uint32_t current = current_wait(l, now);
+  r.waited = r.longest = std::min(current, window);
+  r.whole = current;
   const uint32_t kept = std::min(l->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (l->ran_count - k) % NET_RATE_FRAMES, age = now - l->ran_at[i];
     if (age > window) break;
+    const uint32_t waited = std::min(l->waited_ms[i], window - age);
     ++r.frames;
-    r.waited += std::min(l->waited_ms[i], window - age);
-    r.longest = std::max(r.longest, std::min(l->waited_ms[i], window - age));
+    r.waited += waited;
+    r.longest = std::max(r.longest, waited);
     r.whole = std::max(r.whole, l->waited_ms[i]);
-    if (k < kept) {
-      // From the frame before, as far as it lies in the window.
-      uint32_t gap = std::min(l->ran_at[i] - l->ran_at[(l->ran_count - k - 1) % NET_RATE_FRAMES], window - age);
-      uint32_t own = gap > l->waited_ms[i] ? gap - l->waited_ms[i] : 0;
-      if (own > 2 * FRAME_MS) r.away += own - static_cast<uint32_t>(2 * FRAME_MS);
-    }
+    if (k < kept) r.away += own_time(l, i, (l->ran_count - k - 1) % NET_RATE_FRAMES, window - age);
   }
   return r;
 }
@@ -369,7 +411,7 @@ NewcomerJudged judge_newcomer(NetLockstep* l, uint32_t now) {
   const uint32_t link = rtt >= 0 || wait > adm_link_wait_ms(-1) ? adm_link_wait_ms(std::max(rtt, 0)) : wait;
   j.window = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS);
   j.r = rate_in(l, now, j.window);
-  const uint32_t there = j.window - std::min(j.window, j.r.away);
+  const uint32_t there = there_ms(j.r);
   // A link at the floor brings the delay's frames of both sides at once, one round of them each
   // round trip: the time of one round at the floor's pace is its own.
   const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
@@ -393,6 +435,13 @@ void pay_reserve(NetLockstep* l, uint32_t due) {
   l->reserve.level -= static_cast<int32_t>(due);
 }
 
+// Of one wait of `waited` ms that ended at `end`, the part past its input's base (input_base) and
+// the slack its link is given: what it held the game beyond its link.
+uint32_t held_part(uint32_t base, uint32_t end, uint32_t waited, uint32_t slack) {
+  const int32_t beyond = static_cast<int32_t>(end - (base + slack));
+  return base == kNone || beyond <= 0 ? 0u : std::min(static_cast<uint32_t>(beyond), waited);
+}
+
 // What the partner's waits for its inputs held this side's game beyond what
 // its link explains, all told (the current wait too): an input is its link's
 // until a round trip and a resend on it after this side's input it answers
@@ -404,15 +453,11 @@ void pay_reserve(NetLockstep* l, uint32_t due) {
 uint32_t held_beyond_link(const NetLockstep* l, uint32_t now) {
   const uint32_t q = std::min(l->quickest_trip, static_cast<uint32_t>(NET_FAR_RTT_MS));
   const uint32_t slack = 2 * q + NET_RESEND_MS;
-  auto part = [&](uint32_t base, uint32_t end, uint32_t waited) {
-    const int32_t beyond = static_cast<int32_t>(end - (base + slack));
-    return base == kNone || beyond <= 0 ? 0u : std::min(static_cast<uint32_t>(beyond), waited);
-  };
-  uint32_t held = l->waiting ? part(input_base(l, l->frame), now, now - l->wait_since_ms) : 0;
+  uint32_t held = l->waiting ? held_part(input_base(l, l->frame), now, now - l->wait_since_ms, slack) : 0;
   const uint32_t kept = std::min(l->ran_count, static_cast<uint32_t>(NET_RATE_FRAMES));
   for (uint32_t k = 1; k <= kept; k++) {
     const uint32_t i = (l->ran_count - k) % NET_RATE_FRAMES;
-    held += part(l->input_by[i], l->ran_at[i], l->waited_ms[i]);
+    held += held_part(l->input_by[i], l->ran_at[i], l->waited_ms[i], slack);
   }
   return held;
 }
@@ -444,7 +489,7 @@ void newcomer_words(NetLockstep* l, uint32_t now, NetTold* told, NetToldArgs* ar
   if (now - l->wait_since_ms > adm_link_wait_ms(-1)) return;
   for (uint32_t s = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS) / 1000; s >= 1; s--) {
     const NetPaceFigures r = rate_in(l, now, s * 1000);
-    const uint32_t there = s * 1000 > r.away ? s * 1000 - r.away : 0;
+    const uint32_t there = there_ms(r);
     if (uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS < there) return floor_words(l, now, r.frames, s * 1000, told, args);
   }
 }
@@ -490,27 +535,42 @@ NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
   return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(l, now, f.window) : f;
 }
 
-// The status line for a pace: the plain one, or who (or what) holds the game and at what pace.
-void pace_line(NetLockstep* l, const NetPace& p) {
-  if (p.cause == NET_PACE_FULL)
-    snprintf(l->status, sizeof l->status, "%s", l->play_status);
-  else if (p.cause == NET_PACE_CUT)
-    snprintf(l->status, sizeof l->status, "%.60s - the link stopped for %u s, then went on%s", l->play_status,
-             (p.stopped_ms + 500) / 1000, kQuits);
-  else if (p.cause == NET_PACE_PARTNER)
-    snprintf(l->status, sizeof l->status, "%.60s - player %d holds the game to %.1f frames a second%s",
-             l->play_status, l->is_host ? 2 : 1, p.fps, kQuits);
-  else if (p.delay > NET_MAX_DELAY)
+// The partner's player number.
+int partner_player(const NetLockstep* l) { return l->is_host ? 2 : 1; }
+
+// The status line for a hold the link makes, and the delay that would help (NetPace).
+void link_line(NetLockstep* l, const NetPace& p) {
+  if (p.delay > NET_MAX_DELAY) {
     snprintf(l->status, sizeof l->status,
              "%.40s - the link holds the game to %.1f frames a second; no input delay brings it to full pace",
              l->play_status, p.fps);
-  else if (p.delay)  // the host sets the delay, for both sides
-    snprintf(l->status, sizeof l->status, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
-             l->play_status, p.fps, l->is_host ? "input delay" : "the host's input delay", p.delay,
-             l->is_host ? " (Host dialog, --delay)" : "");
-  else
+    return;
+  }
+  if (!p.delay) {
     snprintf(l->status, sizeof l->status, "%.60s - the link holds the game to %.1f frames a second%s",
              l->play_status, p.fps, kQuits);
+    return;
+  }
+  // The host sets the delay, for both sides.
+  snprintf(l->status, sizeof l->status, "%.40s - the link holds the game to %.1f frames a second; %s %d would help%s",
+           l->play_status, p.fps, l->is_host ? "input delay" : "the host's input delay", p.delay,
+           l->is_host ? " (Host dialog, --delay)" : "");
+}
+
+// The status line for a pace: the plain one, or who (or what) holds the game and at what pace.
+void pace_line(NetLockstep* l, const NetPace& p) {
+  switch (p.cause) {
+    case NET_PACE_FULL: snprintf(l->status, sizeof l->status, "%s", l->play_status); break;
+    case NET_PACE_CUT:
+      snprintf(l->status, sizeof l->status, "%.60s - the link stopped for %u s, then went on%s", l->play_status,
+               (p.stopped_ms + 500) / 1000, kQuits);
+      break;
+    case NET_PACE_PARTNER:
+      snprintf(l->status, sizeof l->status, "%.60s - player %d holds the game to %.1f frames a second%s",
+               l->play_status, partner_player(l), p.fps, kQuits);
+      break;
+    default: link_line(l, p); break;
+  }
 }
 
 // The link named stays named, at the pace it runs, until that has been full NET_CLEAR_MS on end:
@@ -521,8 +581,8 @@ void pace_line(NetLockstep* l, const NetPace& p) {
 // Whether the line is kept (it is then shown), with f the pace window's figures.
 bool keep_link_line(NetLockstep* l, const NetPaceFigures& f, uint32_t now) {
   if (!l->full_since_ms) l->full_since_ms = now | 1;  // 0 is none: a ms later at most
-  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-  if (there >= f.window / 2 && there) l->named_fps = std::round(f.frames * 10000.0 / there) / 10;
+  const uint32_t there = there_ms(f);
+  if (there >= f.window / 2 && there) l->named_fps = shown_fps(f.frames, there);
   const bool helps = l->named_delay > 0 && l->named_delay <= NET_MAX_DELAY;
   const bool kept = l->named_delay || l->named_fps < NET_FULL_FPS;
   if (!kept || static_cast<int32_t>(now - l->full_since_ms) >= static_cast<int32_t>(NET_CLEAR_MS)) return false;
@@ -530,20 +590,30 @@ bool keep_link_line(NetLockstep* l, const NetPaceFigures& f, uint32_t now) {
   return true;
 }
 
-// The status line while the partner's input is not awaited past
-// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
-// pace window and at what pace; unless mayName, no hold newly named.
-void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
+// The partner's waits as its MSG_PONGs tell them (NetPaceFigures's partner_waited).
+int partner_waits(const NetLockstep* l, uint32_t now) {
+  if (l->partner_waited < 0) return -1;
+  return age_at(now, l->partner_said_ms) <= NET_PACE_WINDOW_MS ? l->partner_waited : NET_PARTNER_UNHEARD;
+}
+
+// The pace window's figures (settled_rate), with what this side knows of the link and the partner.
+NetPaceFigures pace_figures(NetLockstep* l, uint32_t now) {
   NetPaceFigures f = settled_rate(l, now);
   const Trips t = round_trips(l, now);
   // An answer of the pace window tells the link's round trip now; else what TCP knows (link_need).
   f.rtt = t.slowest >= 0 ? t.usual : net_trip(l->round_trip, l->sock), f.slowest = t.slowest;
   f.need = link_need(l, now);
-  f.partner_waited = l->partner_waited < 0                                ? -1
-                     : age_at(now, l->partner_said_ms) <= NET_PACE_WINDOW_MS ? l->partner_waited
-                                                                      : NET_PARTNER_UNHEARD;
+  f.partner_waited = partner_waits(l, now);
   f.delay = l->delay;
   f.held = l->pace_held;
+  return f;
+}
+
+// The status line while the partner's input is not awaited past
+// NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
+// pace window and at what pace; unless mayName, no hold newly named.
+void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
+  const NetPaceFigures f = pace_figures(l, now);
   const NetPace p = net_pace(f);
   if (p.cause == NET_PACE_UNHEARD) return;  // the line stays as it is until the partner is heard
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
@@ -563,26 +633,22 @@ void exchange_pings(NetLockstep* l, uint32_t now) {
   if (!std::exchange(l->ping_asked, false) || now - l->pong_ms < NET_PING_MS / 2) return;
   // Its figure: the thousandths of the time this side was there to play that it waited.
   const NetPaceFigures r = settled_rate(l, now);
-  const uint32_t there = r.window > r.away ? r.window - r.away : 0;
+  const uint32_t there = there_ms(r);
   const uint32_t share = there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
   l->pong_ms = now;
   net_send(l->sock, MSG_PONG, {l->ping_token, share}, plat_ticks() + NET_SILENCE_MS);
 }
 
-}  // namespace
+// The delay nearest full pace on a link that holds the game: what the round trips call for, or
+// the largest the game takes where they call for more (NetPace's delay).
+int delay_nearest_full(const NetPaceFigures& f) {
+  const int named = std::min(f.need, NET_MAX_DELAY);
+  if (named > f.delay) return named;
+  return f.need > f.delay ? NET_MAX_DELAY + 1 : 0;
+}
 
-NetPace net_pace(const NetPaceFigures& f) {
-  NetPace p{NET_PACE_FULL, 0, 0, 0};
-  // The time this side was there to play: its own pauses hold nobody.
-  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
-  if (f.window < NET_PACE_WINDOW_MS || there < f.window / 2) return p;
-  // The rate as the line shows it, with one decimal, is the one compared:
-  // a figure shown never reads as being on the other side of a bound.
-  const double fps = std::round(f.frames * 10000.0 / there) / 10, lost = there - f.frames * FRAME_MS;
-  // Two sound clocks that make the faster side wait a few milliseconds a
-  // frame are no hold, nor a pace this side kept below full by itself.
-  if (fps >= (f.held ? NET_CLEAR_FPS : NET_HELD_FPS) || f.waited * 2.0 < lost) return p;
-  p.fps = fps;
+// What holds a game below full pace, at fps, `there` ms of the window this side was there to play.
+NetPace hold_of(const NetPaceFigures& f, double fps, uint32_t there) {
   // A delay that just covers the round trip has little to spare: on a far
   // link every resent packet still holds the game, however promptly the
   // partner sends, so a round trip of more than half what the delay covers
@@ -611,15 +677,26 @@ NetPace net_pace(const NetPaceFigures& f) {
   // longer than the usual round trip, which the partner waited through too, is still the link's
   // stop. Whether it did is known only from its first answer after the stop.
   const bool oneStop = f.longest > static_cast<uint32_t>(std::max(f.rtt, 0) + resent) && f.longest * 2 >= f.waited;
-  if ((stopped || oneStop) && f.partner_waited == NET_PARTNER_UNHEARD) return {NET_PACE_UNHEARD, fps, 0, 0};
-  if ((stopped || oneStop) && bothWait) return {NET_PACE_CUT, fps, 0, std::max(f.longest, f.whole)};
+  const bool stop = stopped || oneStop;
+  if (stop && f.partner_waited == NET_PARTNER_UNHEARD) return {NET_PACE_UNHEARD, fps, 0, 0};
+  if (stop && bothWait) return {NET_PACE_CUT, fps, 0, std::max(f.longest, f.whole)};
   if (stopped || (!far && !bothWait && !resends)) return {NET_PACE_PARTNER, fps, 0, 0};
-  // The delay nearest full pace: what the round trips call for, or the
-  // largest the game takes where they call for more.
-  p.cause = NET_PACE_LINK;
-  const int named = std::min(f.need, NET_MAX_DELAY);
-  p.delay = named > f.delay ? named : f.need > f.delay ? NET_MAX_DELAY + 1 : 0;
-  return p;
+  return {NET_PACE_LINK, fps, delay_nearest_full(f), 0};
+}
+
+}  // namespace
+
+NetPace net_pace(const NetPaceFigures& f) {
+  const NetPace full{NET_PACE_FULL, 0, 0, 0};
+  const uint32_t there = there_ms(f);
+  if (f.window < NET_PACE_WINDOW_MS || there < f.window / 2) return full;
+  // The rate as the line shows it, with one decimal, is the one compared:
+  // a figure shown never reads as being on the other side of a bound.
+  const double fps = shown_fps(f.frames, there), lost = there - f.frames * FRAME_MS;
+  // Two sound clocks that make the faster side wait a few milliseconds a
+  // frame are no hold, nor a pace this side kept below full by itself.
+  if (fps >= (f.held ? NET_CLEAR_FPS : NET_HELD_FPS) || f.waited * 2.0 < lost) return full;
+  return hold_of(f, fps, there);
 }
 
 int net_link_need(int rtt, int late_percent, int was) {
@@ -697,6 +774,13 @@ static bool send_local(NetLockstep* l, uint16_t local) {
   return end_lockstep(l, lost_words(l, "send failed", why, sizeof why)), false;
 }
 
+// A partner that holds the game past its bound is dropped (partner_holds): a silent one as not
+// responding, another in the words it is told.
+static void drop_holder(NetLockstep* l, NetDrop kind, NetTold told, const NetToldArgs& args) {
+  const bool silent = told == TOLD_HOST_SILENT;
+  net_drop(l, kind, silent ? "partner not responding" : nullptr, net_told_drop(l->is_host, told), args);
+}
+
 // The partner's input for this frame has not come: the wait starts, or goes
 // on (said in the status line), or has lasted beyond the partner's bound.
 static void wait_for_partner(NetLockstep* l, uint32_t now) {
@@ -708,24 +792,22 @@ static void wait_for_partner(NetLockstep* l, uint32_t now) {
   NetDrop kind = NET_DROP_OTHER;
   NetTold told = TOLD_NOTHING;
   NetToldArgs args{silence_s(now - l->wait_since_ms), 0, 0};
-  if (partner_holds(l, now, &kind, &told, &args)) {
-    const bool silent = told == TOLD_HOST_SILENT;
-    net_drop(l, kind, silent ? "partner not responding" : nullptr, net_told_drop(l->is_host, told), args);
-  } else if (now - l->wait_since_ms >= NET_HOLD_SHOWN_MS) {
+  if (partner_holds(l, now, &kind, &told, &args)) return drop_holder(l, kind, told, args);
+  if (now - l->wait_since_ms >= NET_HOLD_SHOWN_MS) {
     snprintf(l->status, sizeof l->status, "%.60s - waiting for player %d's input (%u s)%s", l->play_status,
-             l->is_host ? 2 : 1, (now - l->wait_since_ms) / 1000, kQuits);
-  } else {
-    pace_status(l, now, false);  // a partner that has stopped outright holds no pace, it is waited for
+             partner_player(l), (now - l->wait_since_ms) / 1000, kQuits);
+    return;
   }
+  pace_status(l, now, false);  // a partner that has stopped outright holds no pace, it is waited for
 }
 
 // Both inputs of the frame are in: it runs, with the host's as player 1's.
 static void run_frame(NetLockstep* l, int slot, uint32_t now, uint16_t* p1, uint16_t* p2) {
   l->ran_at[l->ran_count % NET_RATE_FRAMES] = now;
-  l->waited_ms[l->ran_count % NET_RATE_FRAMES] = l->waiting ? now - l->wait_since_ms : 0;
+  const uint32_t waited = current_wait(l, now);
+  l->waited_ms[l->ran_count % NET_RATE_FRAMES] = waited;
   l->input_by[l->ran_count % NET_RATE_FRAMES] = input_base(l, l->frame);
-  if (l->waiting && now - l->wait_since_ms >= NET_HOLD_SHOWN_MS)
-    l->silence_ms = now - l->wait_since_ms, l->silence_end_ms = now;
+  if (waited >= NET_HOLD_SHOWN_MS) l->silence_ms = waited, l->silence_end_ms = now;
   l->ran_count++;
   l->waiting = false;
   l->have_remote[slot] = false;
@@ -751,6 +833,20 @@ bool net_lock_next_frame(NetLockstep* l, uint16_t local, uint16_t* p1, uint16_t*
   return true;
 }
 
+// The work-RAM hashes of one slot, once both sides' are of one frame: a desync where they differ.
+static void compare_hashes(NetLockstep* l, int s) {
+  auto &mine = l->mine[s], &theirs = l->theirs[s];
+  if (mine.frame == kNone || mine.frame != theirs.frame) return;
+  if (mine.hash != theirs.hash) {
+    l->desyncs++;
+    printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", mine.frame);
+    snprintf(l->play_status, sizeof l->play_status, "online - DESYNC at frame %u", mine.frame);
+    snprintf(l->status, sizeof l->status, "%s", l->play_status);
+  }
+  l->hash_frame = mine.frame;
+  mine.frame = theirs.frame = kNone;
+}
+
 void net_lock_after_frame(NetLockstep* l, Snes* snes) {
   if (!l->playing) return;
   if (const uint32_t f = l->frame - 1; f % 120 == 0) {
@@ -758,18 +854,7 @@ void net_lock_after_frame(NetLockstep* l, Snes* snes) {
     mine = {f, ram_hash(snes->ram)};
     net_send(l->sock, MSG_HASH, {f, mine.hash}, plat_ticks() + NET_SILENCE_MS);
   }
-  for (int s = 0; s < 64; s++) {
-    auto &mine = l->mine[s], &theirs = l->theirs[s];
-    if (mine.frame == kNone || mine.frame != theirs.frame) continue;
-    if (mine.hash != theirs.hash) {
-      l->desyncs++;
-      printf("online: DESYNC at frame %u (game RAM differs between the two PCs)\n", mine.frame);
-      snprintf(l->play_status, sizeof l->play_status, "online - DESYNC at frame %u", mine.frame);
-      snprintf(l->status, sizeof l->status, "%s", l->play_status);
-    }
-    l->hash_frame = mine.frame;
-    mine.frame = theirs.frame = kNone;
-  }
+  for (int s = 0; s < 64; s++) compare_hashes(l, s);
 }
 
 void net_lock_end(NetLockstep* l, NetTold told, const char* why) {
@@ -781,30 +866,33 @@ void net_lock_end(NetLockstep* l, NetTold told, const char* why) {
 void net_lock_partner_text(const NetLockstep* l, char* out, size_t size) {
   const uint32_t now = net_clock();
   const NetPaceFigures f = settled_rate(l, now);
-  const uint32_t there = f.window > f.away ? f.window - f.away : 0;
+  const uint32_t there = there_ms(f);
   char ip[16];
   lan_format_ip(ip, sizeof ip, l->peer_ip);
   const int len = snprintf(out, size, "player 2 at %s", ip);
   if (there >= NET_PACE_WINDOW_MS / 2 && len >= 0 && static_cast<size_t>(len) < size)
-    snprintf(out + len, size - len, ", %.1f frames a second", std::round(f.frames * 10000.0 / there) / 10);
+    snprintf(out + len, size - len, ", %.1f frames a second", shown_fps(f.frames, there));
+}
+
+// Reads the partner's bytes until it closes too, or until `by` (a tick count).
+static void drain_until(NetLockstep* l, uint32_t by) {
+  for (int32_t left; (left = static_cast<int32_t>(by - plat_ticks())) > 0 && plat_set_recv_timeout(l->sock, left);)
+    if (size_t got = 0; plat_recv(l->sock, l->rx, sizeof l->rx, &got) != PLAT_IO_OK) return;
+}
+
+// The goodbye as the program leaves. It gets as long as a reply would: a blocking send to a
+// partner that reads nothing would otherwise never return. Then the partner's bytes are read
+// until it closes too (a close with them unread would reset the connection, and the goodbye with it).
+static void say_goodbye(NetLockstep* l) {
+  net_set_mode(l->sock, false, 1000);
+  plat_set_send_timeout(l->sock, 1000);
+  const uint32_t by = plat_ticks() + NET_LINGER_MS;
+  if (!net_send_msg(l->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) return;
+  plat_shutdown_send(l->sock);
+  drain_until(l, by);
 }
 
 void net_lock_close(NetLockstep* l) {
-  if (l->sock != PLAT_NO_SOCKET && l->playing) {
-    net_set_mode(l->sock, false, 1000);
-    // The goodbye gets as long as a reply would: a blocking send to a
-    // partner that reads nothing would otherwise never return.
-    plat_set_send_timeout(l->sock, 1000);
-    // Then the partner's bytes are read until it closes too (a close with them
-    // unread would reset the connection, and the goodbye with it).
-    const uint32_t by = plat_ticks() + NET_LINGER_MS;
-    if (net_send_msg(l->sock, MSG_BYE, nullptr, 0, plat_ticks() + 1000)) {
-      plat_shutdown_send(l->sock);
-      for (int32_t left; (left = static_cast<int32_t>(by - plat_ticks())) > 0 && plat_set_recv_timeout(l->sock, left);)
-        if (size_t got = 0; plat_recv(l->sock, l->rx, sizeof l->rx, &got) != PLAT_IO_OK) break;
-    }
-  }
-  plat_close(l->sock);
-  l->sock = PLAT_NO_SOCKET;
-  l->playing = false;
+  if (l->sock != PLAT_NO_SOCKET && l->playing) say_goodbye(l);
+  close_lockstep(l);
 }
