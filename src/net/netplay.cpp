@@ -490,7 +490,9 @@ void newcomer_words(NetLockstep* l, uint32_t now, NetTold* told, NetToldArgs* ar
   for (uint32_t s = std::min(now - l->lock_since_ms, NET_SLOW_WINDOW_MS) / 1000; s >= 1; s--) {
     const NetPaceFigures r = rate_in(l, now, s * 1000);
     const uint32_t there = there_ms(r);
-    if (uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS < there) return floor_words(l, now, r.frames, s * 1000, told, args);
+    // No frame at all in it is a silence, however the game ran before, and is named as one.
+    if (uint64_t(r.frames) * 1000 / NET_SLOW_MIN_FPS < there)
+      return r.frames ? floor_words(l, now, r.frames, s * 1000, told, args) : void();
   }
 }
 
@@ -612,12 +614,30 @@ NetPaceFigures pace_figures(NetLockstep* l, uint32_t now) {
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
 // pace window and at what pace; unless mayName, no hold newly named.
+// A window that still holds a stop's end (the backlog after a cut) shows the
+// stop, not the link as it is: until a window after it all, the link is
+// named as it was before the stop, with the delay named then, or not at all
+// (the stop stays named). Whether the line stays as it is.
+bool after_a_cut(NetLockstep* l, NetPace* p, uint32_t now) {
+  const bool recent = l->cut_named_ms && now - l->cut_named_ms < NET_PACE_WINDOW_MS;
+  if (p->cause == NET_PACE_CUT) {
+    if (!recent) l->cut_before = l->pace_held && l->link_named ? l->named_delay : -1;
+    l->cut_named_ms = now | 1;
+    return false;
+  }
+  if (p->cause != NET_PACE_LINK || !recent) return false;
+  if (l->cut_before < 0) return true;
+  p->delay = l->cut_before;
+  return false;
+}
+
 void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   const NetPaceFigures f = pace_figures(l, now);
-  const NetPace p = net_pace(f);
+  NetPace p = net_pace(f);
   if (p.cause == NET_PACE_UNHEARD) return;  // the line stays as it is until the partner is heard
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
   if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named && keep_link_line(l, f, now)) return;
+  if (after_a_cut(l, &p, now)) return;
   l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;
   l->link_named = p.cause == NET_PACE_LINK, l->named_delay = p.delay, l->named_fps = p.fps;
@@ -730,7 +750,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
                             "so a cut of the link longer than 6 s may end the game");
   l->waiting = l->pace_held = l->ping_asked = false;
   l->silence_ms = l->silence_end_ms = 0;
-  l->full_since_ms = 0, l->link_named = false;
+  l->full_since_ms = l->cut_named_ms = 0, l->link_named = false;
   l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;

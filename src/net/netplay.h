@@ -113,6 +113,8 @@ struct NetLockstep {
   int named_delay;            // ... with this delay (NetPace)
   double named_fps;           // ... at this pace
   uint32_t full_since_ms;     // since when the pace is full again while it names the link (0: it is not)
+  uint32_t cut_named_ms;      // when the pace window last showed a stop of the link (0: never)
+  int cut_before;             // the delay the link was named with before that stop (-1: the link was not named)
   int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
   uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
   uint32_t late_upto;         // the answers counted in it (of rtt_count)

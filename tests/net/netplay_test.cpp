@@ -4124,6 +4124,7 @@ TEST(PartnerLinkAdvice, AfterACutTheDelayNamedIsTheOneBeforeItAndNoneAtAPlayedPa
       {"30 ms round trip, TCP's 70", 15, true, 70, 70, 0},
       {"30 ms round trip, TCP's 70, then 600 after the cut", 15, true, 70, 600, 0},
       {"200 ms round trip, TCP's 260", 100, true, 260, 260, 8},
+      {"120 ms round trip, TCP's 160", 60, true, 160, 160, 0},
       {"30 ms round trip, 300 ms for 10 s", 15, false, 40, 40, -1},
   };
   for (const auto& l : lines) {

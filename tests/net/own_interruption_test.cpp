@@ -37,6 +37,7 @@ struct Outcome {
   uint32_t playedAfterMs = 0;
   std::string told, dropped, log;
   std::string droppedAgain;  // how its next game ended in its cut (thenCutMs)
+  bool cutAgain = false;     // that cut came
   bool playing = false;
 };
 
@@ -102,7 +103,7 @@ Outcome runInterrupted(const Case& c) {
       if (interruptedAt && !againAt && playing && (guest.tries > r.triesBefore || survived)) againAt = g_now;
       if (againAt && g_now - againAt >= kPlayAfterMs + (cutAgainAt ? c.thenCutMs + kInterruptAfterMs : 0)) break;
     }
-    r.tries = guest.tries, r.inAt = guest.inAt;
+    r.tries = guest.tries, r.inAt = guest.inAt, r.cutAgain = cutAgainAt != 0;
     r.playing = guest.playing && guest.n->state == NET_PLAYING;
     if (r.playing) r.framesAfter = guest.n->lock.frame;
     r.playedAfterMs = againAt ? g_now - againAt : 0;
@@ -152,7 +153,12 @@ TEST_P(OwnInterruption, CostsTheFriendNothing) {
   EXPECT_TRUE(r.playing) << s << "\n" << onlineLines(r.log);
   EXPECT_GE(r.playedAfterMs, kPlayAfterMs) << s << "\n" << onlineLines(r.log);
   // A cut in the game it is in again in ends it no sooner than in a first one.
+  EXPECT_EQ(r.cutAgain, c.thenCutMs != 0) << s << "\n" << onlineLines(r.log);
   EXPECT_EQ(r.droppedAgain, "") << s << "\n" << onlineLines(r.log);
+  // A game ended in a silence (a lid, a cut) is told as one: no frame came, and no input delay
+  // would have helped.
+  EXPECT_EQ(r.dropped.find("would help"), std::string::npos) << s;
+  EXPECT_EQ(r.dropped.find("(0 frames in"), std::string::npos) << s;
 }
 
 const Case kCases[] = {
