@@ -369,7 +369,7 @@ enum AdmTurnSeconds : uint8_t {
   ADM_SECONDS_NONE,
   ADM_SECONDS_PENALTY,    // until its address's wait is over
   ADM_SECONDS_FORGOTTEN,  // until the host forgets the earlier build or the line too slow for it
-  ADM_SECONDS_RESERVE,    // until the reserve holds a turn's worth (the whole waits for one waited for)
+  ADM_SECONDS_RESERVE,    // until the reserve holds what the waits for it need
 };
 // What the log says of it.
 enum AdmTurnLog : uint8_t {
@@ -389,7 +389,8 @@ struct AdmTurnRule {
   bool unheld, gone;
 };
 
-// First match wins.
+// First match wins. No row spends the reserve or charges an address: the
+// game's waits are paid as they pass (adm_spend_waits).
 constexpr AdmTurnRule kTurnRules[] = {
     // Barred by the host's player.
     {ADM_TURN_BARRED, TURN_REFUSE, TOLD_NOT_AGAIN, ADM_SECONDS_NONE,
@@ -405,6 +406,7 @@ constexpr AdmTurnRule kTurnRules[] = {
     // its.
     {ADM_TURN_UNWAITABLE, TURN_REFUSE, TOLD_ADDRESS_WAITS, ADM_SECONDS_FORGOTTEN,
      "an earlier version on a line too slow to wait for", ADM_LOG_EVERY, false, true},
+    // Its address has its share of the states on their way.
     {ADM_TURN_SENDS, TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, ADM_SECONDS_NONE, "too many connections at once",
      ADM_LOG_EVERY, false, false},
     // Its state goes at once, and the game is its once the reserve has its
@@ -419,7 +421,8 @@ constexpr AdmTurnRule kTurnRules[] = {
     // debt while the reserve is back by NET_TURN_LAST_MS.
     {ADM_TURN_EARLY, TURN_WAIT, TOLD_NOTHING, ADM_SECONDS_NONE, nullptr, ADM_LOG_NOTHING, false, false},
     {ADM_TURN_BACK, TURN_WAIT, TOLD_NOTHING, ADM_SECONDS_NONE, nullptr, ADM_LOG_NOTHING, false, false},
-    // Else it is told when the reserve has its turn.
+    // Else it is told when the reserve has what the waits for it need (one
+    // that comes here is waited for, and needs more than a turn's worth).
     {0, TURN_REFUSE, TOLD_SHORT_OF_TIME, ADM_SECONDS_RESERVE, "the host is short of time for new guests",
      ADM_LOG_ONCE_SHORT, false, false},
 };
@@ -457,7 +460,7 @@ uint32_t turn_seconds(AdmTurnSeconds how, const NetPeer* p, const AdmWaiting& w,
     case ADM_SECONDS_FORGOTTEN:
       return (NET_MEMORY_MS - std::max(age(now, p->earlier_ms), age(now, p->unwaitable_ms)) + 999) / 1000;
     case ADM_SECONDS_RESERVE:
-      return seconds_until(reserve, std::max<int32_t>(NET_TURN_MS, w.waited_for ? w.needs : 0));
+      return seconds_until(reserve, w.needs);
     case ADM_SECONDS_NONE:
       break;
   }
