@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -74,28 +75,66 @@ void told_format(NetTold code, char* out, size_t size) {
     snprintf(out, size, "%s: %s", t.prefix, t.text);
 }
 
-// Whether text is exactly the format, each %u a decimal number below 2^32
-// without leading zeros.
+// A decimal number below 2^32 without leading zeros at text[*i], read past.
+bool read_number(const uint8_t* text, uint32_t len, uint32_t* i, uint32_t* out) {
+  uint64_t v = 0;
+  const uint32_t start = *i;
+  while (*i < len && text[*i] >= '0' && text[*i] <= '9' && *i - start < 10) v = v * 10 + (text[(*i)++] - '0');
+  if (*i == start || v > 0xFFFFFFFFu || (text[start] == '0' && *i - start > 1)) return false;
+  *out = static_cast<uint32_t>(v);
+  return true;
+}
+
+// Whether text is exactly the format, each %u such a number.
 bool matches(const char* format, const uint8_t* text, uint32_t len, NetToldArgs* args) {
   uint32_t nums[3] = {0, 0, 0};
-  int k = 0;
   uint32_t i = 0;
-  for (const char* f = format; *f; f++) {
-    if (f[0] == '%' && f[1] == 'u') {
-      f++;
-      uint64_t v = 0;
-      uint32_t start = i;
-      while (i < len && text[i] >= '0' && text[i] <= '9' && i - start < 10) v = v * 10 + (text[i++] - '0');
-      if (i == start || v > 0xFFFFFFFFu || (text[start] == '0' && i - start > 1)) return false;
-      if (k < 3) nums[k++] = static_cast<uint32_t>(v);
-      continue;
-    }
-    if (i >= len || text[i] != static_cast<uint8_t>(*f)) return false;
-    i++;
+  for (int k = 0;; k++) {
+    // The words up to the next number, then the number.
+    const char* number = strstr(format, "%u");
+    const uint32_t words = static_cast<uint32_t>(number ? number - format : strlen(format));
+    if (len - i < words || memcmp(text + i, format, words) != 0) return false;
+    i += words;
+    if (!number) break;
+    if (!read_number(text, len, &i, &nums[std::min(k, 2)])) return false;
+    format = number + 2;
   }
   if (i != len) return false;
   *args = {nums[0], nums[1], nums[2]};
   return true;
+}
+
+// Whether an entry tells something of its address: seen in the memory, and
+// it cost or showed an earlier build in it.
+bool tells(const NetPeer& q, uint32_t now) {
+  return within(now, q.seen_ms, NET_MEMORY_MS) &&
+         (within(now, q.cost_ms, NET_MEMORY_MS) || within(now, q.earlier_ms, NET_MEMORY_MS));
+}
+
+// A free entry, else the stalest of those that tell nothing: addresses that
+// cost nothing make room among themselves (null: none).
+NetPeer* peer_room(NetAdmit* a, uint32_t now) {
+  NetPeer* p = nullptr;
+  for (NetPeer& q : a->peers) {
+    if (!q.seen_ms) return &q;
+    if (!tells(q, now) && (!p || age(now, q.seen_ms) > age(now, p->seen_ms))) p = &q;
+  }
+  return p;
+}
+
+NetPeer* find_peer(NetAdmit* a, uint32_t ip) {
+  NetPeer* const end = a->peers + NET_PEERS;
+  NetPeer* p = std::find_if(a->peers, end, [ip](const NetPeer& q) { return q.seen_ms && q.ip == ip; });
+  return p == end ? nullptr : p;
+}
+
+// An entry made for the address, or null where none is free of what it tells.
+NetPeer* new_peer(NetAdmit* a, uint32_t ip, uint32_t now) {
+  NetPeer* p = peer_room(a, now);
+  if (!p) return nullptr;
+  *p = NetPeer{};
+  p->ip = ip;
+  return p;
 }
 
 }  // namespace
@@ -107,29 +146,9 @@ void adm_begin(NetAdmit* a, uint32_t now) {
 }
 
 NetPeer* adm_peer(NetAdmit* a, uint32_t ip, uint32_t now, bool hello) {
-  for (NetPeer& q : a->peers)
-    if (q.seen_ms && q.ip == ip) {
-      if (hello) q.seen_ms = now | 1;
-      return &q;
-    }
-  if (!hello) return nullptr;
-  // A free entry, else the stalest of those that tell nothing (not seen in
-  // the memory, or it told nothing in it): addresses that cost nothing make
-  // room among themselves.
-  NetPeer* p = nullptr;
-  for (NetPeer& q : a->peers) {
-    if (!q.seen_ms) {
-      p = &q;
-      break;
-    }
-    const bool tells = within(now, q.seen_ms, NET_MEMORY_MS) &&
-                       (within(now, q.cost_ms, NET_MEMORY_MS) || within(now, q.earlier_ms, NET_MEMORY_MS));
-    if (!tells && (!p || age(now, q.seen_ms) > age(now, p->seen_ms))) p = &q;
-  }
-  if (!p) return nullptr;
-  *p = NetPeer{};
-  p->ip = ip;
-  p->seen_ms = now | 1;
+  NetPeer* p = find_peer(a, ip);
+  if (!p && hello) p = new_peer(a, ip, now);
+  if (p && hello) p->seen_ms = now | 1;
   return p;
 }
 
@@ -175,29 +194,39 @@ bool straight_back(NetAdmit* a, int i, uint32_t ip, uint32_t now) {
 
 }  // namespace
 
+namespace {
+
+// A free entry, else the one that leaves first (the line is longer than
+// the places and the questions kept: the oldest has gone by then).
+AdmInLine* line_room(NetAdmit* a, uint32_t now) {
+  AdmInLine* e = a->line;
+  for (AdmInLine& q : a->line) {
+    if (!q.first_ms || static_cast<int32_t>(q.until_ms - now) <= 0) return &q;
+    if (static_cast<int32_t>(q.until_ms - e->until_ms) < 0) e = &q;
+  }
+  return e;
+}
+
+// The address's entry in the line, a new one at its tail where it is not
+// in it (one that leaves now, till its try keeps it).
+int line_entry(NetAdmit* a, uint32_t ip, uint32_t now) {
+  if (const int i = in_line(a, ip, now); i >= 0) return i;
+  adm_line_leave(a, ip);
+  AdmInLine* e = line_room(a, now);
+  *e = {ip, now | 1, now | 1, now};
+  return static_cast<int>(e - a->line);
+}
+
+}  // namespace
+
 uint32_t adm_line_try(NetAdmit* a, uint32_t ip, uint32_t now, uint32_t back_ms) {
   if (adm_kept_out(a, ip, now)) return adm_line_leave(a, ip), 0;
-  if (const int i = in_line(a, ip, now); i >= 0) {
-    AdmInLine& e = a->line[i];
-    const uint32_t until = now + (straight_back(a, i, ip, now) ? 0 : back_ms) + NET_LINE_MS;
-    e.last_ms = now | 1;
-    if (static_cast<int32_t>(until - e.until_ms) > 0) e.until_ms = until;
-    return e.first_ms;
-  }
-  adm_line_leave(a, ip);
-  // A free entry, else the one that leaves first (the line is longer than
-  // the places and the questions kept: the oldest has gone by then).
-  AdmInLine* e = a->line;
-  for (AdmInLine& q : a->line)
-    if (!q.first_ms || static_cast<int32_t>(q.until_ms - now) <= 0) {
-      e = &q;
-      break;
-    } else if (static_cast<int32_t>(q.until_ms - e->until_ms) < 0) {
-      e = &q;
-    }
-  *e = {ip, now | 1, now | 1, now + NET_LINE_MS};
-  if (back_ms && !straight_back(a, static_cast<int>(e - a->line), ip, now)) e->until_ms += back_ms;
-  return e->first_ms;
+  const int i = line_entry(a, ip, now);
+  AdmInLine& e = a->line[i];
+  const uint32_t until = now + (straight_back(a, i, ip, now) ? 0 : back_ms) + NET_LINE_MS;
+  e.last_ms = now | 1;
+  if (static_cast<int32_t>(until - e.until_ms) > 0) e.until_ms = until;
+  return e.first_ms;
 }
 
 bool adm_had_game(NetAdmit* a, uint32_t ip, uint32_t now) {
@@ -294,8 +323,9 @@ uint32_t adm_places_held(NetAdmit* a, uint32_t ip, uint32_t now) {
 NetHello adm_hello(const uint8_t* h, int len, bool ended, uint32_t rom_crc, bool late) {
   if (len >= 5 && (h[0] != 1 || net_get32(h + 1) != 12)) return HELLO_NOT_THIS_GAME;
   if (len > 5 && memcmp(h + 5, NET_MAGIC, std::min(len - 5, 8)) != 0) return HELLO_NOT_THIS_GAME;
-  if (len < 17) return ended ? HELLO_NOT_THIS_GAME : late ? HELLO_LATE : HELLO_INCOMPLETE;
-  return net_get32(h + 13) == rom_crc ? HELLO_GOOD : HELLO_DIFFERENT_ROM;
+  if (len >= 17) return net_get32(h + 13) == rom_crc ? HELLO_GOOD : HELLO_DIFFERENT_ROM;
+  if (ended) return HELLO_NOT_THIS_GAME;
+  return late ? HELLO_LATE : HELLO_INCOMPLETE;
 }
 
 void net_told_text(NetTold code, NetToldArgs args, char* out, size_t size) {
@@ -322,46 +352,148 @@ NetTold net_told_drop(bool by_host, NetTold host_kind) {
   return static_cast<NetTold>(host_kind - TOLD_HOST_SILENT + TOLD_GUEST_SILENT);
 }
 
-AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
-  if (adm_barred(a, w.ip)) return {TURN_REFUSE, TOLD_NOT_AGAIN, 0, "the host's player does not take this address again"};
-  NetPeer* peer = adm_peer(a, w.ip, now);
-  if (under_penalty(peer, now)) {
-    const char* logged = peer->told ? nullptr : "its guests did what no guest of the game does";
-    peer->told = true;
-    return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (peer->wait_until - now + 999) / 1000, logged};
-  }
-  // An earlier build on a line the waits cannot pay for would be waited for
-  // and turned away again: the address is not taken while the host
-  // remembers both, told in words every earlier build's guest knows. A
-  // guest that asked the catch-up question, as only this build does, is none
-  // of that: the earlier build's penalty is not its.
-  if (peer && !w.asked && adm_earlier(a, w.ip, now) && within(now, peer->unwaitable_ms, NET_MEMORY_MS)) {
-    const uint32_t left = NET_MEMORY_MS - std::max(age(now, peer->earlier_ms), age(now, peer->unwaitable_ms));
-    return {TURN_REFUSE, TOLD_ADDRESS_WAITS, (left + 999) / 1000, "an earlier version on a line too slow to wait for",
-            false, true};
-  }
-  if (w.sending_to_addr >= NET_SENDS_PER_ADDR)
-    return {TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once"};
-  const int32_t reserve = adm_reserve(a, now), waits = w.waited_for ? reserve : w.needs;
-  const bool waitedOut = now - w.hello_ms >= NET_TURN_WAIT_MS;
-  // Its state goes at once, and the game is its once the reserve has its
-  // visit (adm_may_visit), within its own wait: a debt does not eat the time
-  // a slow line needs for the state. Short of the waits, one not known to
-  // run an earlier build is not waited for: what it says once it has its
-  // state decides whether it catches up.
-  const bool unheld = waits < w.needs && w.needs <= static_cast<int32_t>(NET_TURN_MS);
-  if (waits >= w.needs || unheld) {
-    a->short_told = false;
-    return {TURN_GO, TOLD_NOTHING, 0, nullptr, unheld};
-  }
-  // In debt, it waits on while the reserve is back by NET_TURN_LAST_MS.
+namespace {
+
+// What a turn's situation is, as adm_turn measures it.
+enum AdmTurnFact : uint8_t {
+  ADM_TURN_BARRED = 1,      // the host's player does not take the address again
+  ADM_TURN_PENALTY = 2,     // its address waits for what its guests did (adm_misdone)
+  ADM_TURN_UNWAITABLE = 4,  // it did not ask the catch-up question, and its address last showed an earlier
+                            // build on a line the waits ran out for, both in the memory
+  ADM_TURN_SENDS = 8,       // NET_SENDS_PER_ADDR states on their way to its address
+  ADM_TURN_PAID = 16,       // the game does not wait for it, or the reserve holds what the waits need
+  ADM_TURN_UNHELD = 32,     // it needs no more than a turn's worth (not known to run an earlier build)
+  ADM_TURN_EARLY = 64,      // its hello is less than NET_TURN_WAIT_MS old
+  ADM_TURN_BACK = 128,      // the reserve's debt is paid by NET_TURN_LAST_MS after its hello
+};
+// The number a refusal carries, in whole seconds.
+enum AdmTurnSeconds : uint8_t {
+  ADM_SECONDS_NONE,
+  ADM_SECONDS_PENALTY,    // until its address's wait is over
+  ADM_SECONDS_FORGOTTEN,  // until the host forgets the earlier build or the line too slow for it
+  ADM_SECONDS_RESERVE,    // until the reserve holds what the waits for it need
+};
+// What the log says of it.
+enum AdmTurnLog : uint8_t {
+  ADM_LOG_NOTHING,
+  ADM_LOG_EVERY,           // the reason, each time
+  ADM_LOG_ONCE_A_PENALTY,  // the reason, once for each wait of the address
+  ADM_LOG_ONCE_SHORT,      // the reason, once for each time the reserve runs short
+  ADM_LOG_SHORT_OVER,      // nothing, and the reserve is no longer short
+};
+struct AdmTurnRule {
+  uint8_t when;  // the AdmTurnFact the row is for (0: every situation)
+  AdmTurnKind kind;
+  NetTold told;
+  AdmTurnSeconds seconds;
+  const char* reason;
+  AdmTurnLog log;
+  bool unheld, gone;
+};
+
+// First match wins. No row spends the reserve or charges an address: the
+// game's waits are paid as they pass (adm_spend_waits).
+constexpr AdmTurnRule kTurnRules[] = {
+    // Barred by the host's player.
+    {ADM_TURN_BARRED, TURN_REFUSE, TOLD_NOT_AGAIN, ADM_SECONDS_NONE,
+     "the host's player does not take this address again", ADM_LOG_EVERY, false, false},
+    // Its address waits for what its guests did.
+    {ADM_TURN_PENALTY, TURN_REFUSE, TOLD_ADDRESS_WAITS, ADM_SECONDS_PENALTY,
+     "its guests did what no guest of the game does", ADM_LOG_ONCE_A_PENALTY, false, false},
+    // An earlier build on a line the waits cannot pay for would be waited
+    // for and turned away again: the address is not taken while the host
+    // remembers both, told in words every earlier build's guest knows, and
+    // leaves the line. A guest that asked the catch-up question, as only
+    // this build does, is none of that: the earlier build's penalty is not
+    // its.
+    {ADM_TURN_UNWAITABLE, TURN_REFUSE, TOLD_ADDRESS_WAITS, ADM_SECONDS_FORGOTTEN,
+     "an earlier version on a line too slow to wait for", ADM_LOG_EVERY, false, true},
+    // Its address has its share of the states on their way.
+    {ADM_TURN_SENDS, TURN_REFUSE, TOLD_ADDRESS_CONNECTIONS, ADM_SECONDS_NONE, "too many connections at once",
+     ADM_LOG_EVERY, false, false},
+    // Its state goes at once, and the game is its once the reserve has its
+    // visit (adm_may_visit), within its own wait: a debt does not eat the
+    // time a slow line needs for the state.
+    {ADM_TURN_PAID, TURN_GO, TOLD_NOTHING, ADM_SECONDS_NONE, nullptr, ADM_LOG_SHORT_OVER, false, false},
+    // Short of the waits, one not known to run an earlier build is not
+    // waited for: what it says once it has its state decides whether it
+    // catches up.
+    {ADM_TURN_UNHELD, TURN_GO, TOLD_NOTHING, ADM_SECONDS_NONE, nullptr, ADM_LOG_SHORT_OVER, true, false},
+    // One the game must wait for waits on through its own wait, and in a
+    // debt while the reserve is back by NET_TURN_LAST_MS.
+    {ADM_TURN_EARLY, TURN_WAIT, TOLD_NOTHING, ADM_SECONDS_NONE, nullptr, ADM_LOG_NOTHING, false, false},
+    {ADM_TURN_BACK, TURN_WAIT, TOLD_NOTHING, ADM_SECONDS_NONE, nullptr, ADM_LOG_NOTHING, false, false},
+    // Else it is told when the reserve has what the waits for it need (one
+    // that comes here is waited for, and needs more than a turn's worth).
+    {0, TURN_REFUSE, TOLD_SHORT_OF_TIME, ADM_SECONDS_RESERVE, "the host is short of time for new guests",
+     ADM_LOG_ONCE_SHORT, false, false},
+};
+
+const AdmTurnRule& turn_rule(uint8_t facts) {
+  for (const AdmTurnRule& r : kTurnRules)
+    if ((facts & r.when) == r.when) return r;
+  return kTurnRules[std::size(kTurnRules) - 1];
+}
+
+// Whether the address's guest last showed an earlier build, on a line the
+// waits ran out for, both in the memory.
+bool unwaitable(NetAdmit* a, const NetPeer* p, uint32_t ip, uint32_t now) {
+  return p && adm_earlier(a, ip, now) && within(now, p->unwaitable_ms, NET_MEMORY_MS);
+}
+
+uint8_t turn_facts(NetAdmit* a, const NetPeer* p, const AdmWaiting& w, int32_t reserve, uint32_t now) {
+  const uint32_t waited = now - w.hello_ms;
   const uint32_t back = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
-  if (!waitedOut || now - w.hello_ms + back < NET_TURN_LAST_MS) return {TURN_WAIT, TOLD_NOTHING, 0, nullptr};
-  const uint32_t seconds = seconds_until(reserve, std::max<int32_t>(NET_TURN_MS, w.waited_for ? w.needs : 0));
-  // Said once in the log for each time the reserve runs short.
-  const char* logged = a->short_told ? nullptr : "the host is short of time for new guests";
-  a->short_told = true;
-  return {TURN_REFUSE, TOLD_SHORT_OF_TIME, seconds, logged};
+  const bool barred = adm_barred(a, w.ip), penalty = under_penalty(p, now);
+  const bool earlier = !w.asked && unwaitable(a, p, w.ip, now);
+  const bool sends = w.sending_to_addr >= NET_SENDS_PER_ADDR;
+  const bool paid = !w.waited_for || reserve >= w.needs;
+  const bool unheld = w.needs <= static_cast<int32_t>(NET_TURN_MS);
+  const bool early = waited < NET_TURN_WAIT_MS, back_in_time = waited + back < NET_TURN_LAST_MS;
+  return static_cast<uint8_t>(ADM_TURN_BARRED * barred | ADM_TURN_PENALTY * penalty | ADM_TURN_UNWAITABLE * earlier |
+                              ADM_TURN_SENDS * sends | ADM_TURN_PAID * paid | ADM_TURN_UNHELD * unheld |
+                              ADM_TURN_EARLY * early | ADM_TURN_BACK * back_in_time);
+}
+
+uint32_t turn_seconds(AdmTurnSeconds how, const NetPeer* p, const AdmWaiting& w, int32_t reserve, uint32_t now) {
+  switch (how) {
+    case ADM_SECONDS_PENALTY:
+      return (p->wait_until - now + 999) / 1000;
+    case ADM_SECONDS_FORGOTTEN:
+      return (NET_MEMORY_MS - std::max(age(now, p->earlier_ms), age(now, p->unwaitable_ms)) + 999) / 1000;
+    case ADM_SECONDS_RESERVE:
+      return seconds_until(reserve, w.needs);
+    case ADM_SECONDS_NONE:
+      break;
+  }
+  return 0;
+}
+
+// The log's reason, said once where the row says so.
+const char* turn_logged(NetAdmit* a, NetPeer* p, const AdmTurnRule& r) {
+  switch (r.log) {
+    case ADM_LOG_EVERY:
+      return r.reason;
+    case ADM_LOG_ONCE_A_PENALTY:
+      return std::exchange(p->told, true) ? nullptr : r.reason;
+    case ADM_LOG_ONCE_SHORT:
+      return std::exchange(a->short_told, true) ? nullptr : r.reason;
+    case ADM_LOG_SHORT_OVER:
+      a->short_told = false;
+      break;
+    case ADM_LOG_NOTHING:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
+  NetPeer* peer = adm_peer(a, w.ip, now);
+  const int32_t reserve = adm_reserve(a, now);
+  const AdmTurnRule& r = turn_rule(turn_facts(a, peer, w, reserve, now));
+  return {r.kind, r.told, turn_seconds(r.seconds, peer, w, reserve, now), turn_logged(a, peer, r), r.unheld, r.gone};
 }
 
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
@@ -428,79 +560,79 @@ NetTold adm_late_state(uint32_t acked_ms, uint32_t now, const AdmStateWay& way, 
 
 namespace {
 
+// The first of the places before `upto` that is so (-1: none).
+template <class Is>
+int first_place(const AdmPlace* places, int upto, Is is) {
+  const AdmPlace* p = std::find_if(places, places + upto, is);
+  return p == places + upto ? -1 : static_cast<int>(p - places);
+}
+
 int places_of(const AdmPlace* places, int count, uint32_t ip) {
   return static_cast<int>(std::count_if(places, places + count, [ip](const AdmPlace& p) { return p.ip == ip; }));
+}
+
+// The best of the places before `upto` that are so, the first of equals,
+// where one better than `best` (-1: none) must be found.
+template <class Is, class Better>
+int best_place(const AdmPlace* places, int upto, int best, Is is, Better better) {
+  for (int i = 0; i < upto; i++)
+    if (is(places[i]) && (best < 0 || better(places[i], places[best]))) best = i;
+  return best;
 }
 
 // Of an address that holds several places whose hello is still on its way:
 // its oldest of those before `upto` (-1: none).
 int oldest_of_the_most_unread(const AdmPlace* places, int count, int upto) {
-  int victim = -1, most = 1;
-  for (int i = 0; i < upto; i++) {
-    if (places[i].hello_done) continue;
-    const int h = places_of(places, count, places[i].ip);
-    if (h > most) most = h, victim = i;
-  }
-  return victim;
+  auto held = [&](const AdmPlace& p) { return places_of(places, count, p.ip); };
+  auto unread = [&](const AdmPlace& p) { return !p.hello_done && held(p) > 1; };
+  return best_place(places, upto, -1, unread, [&](const AdmPlace& x, const AdmPlace& y) { return held(x) > held(y); });
 }
 
 // Of the good hellos, one out of the line, else the one last in it, if
 // behind the newcomer's place (-1: none).
 int last_in_line(const AdmPlace* places, int upto, uint32_t mine) {
-  int victim = -1;
-  for (int i = 0; i < upto; i++) {
-    if (!places[i].hello_done || !adm_line_before(mine, places[i].line_at)) continue;
-    if (victim < 0 || adm_line_before(places[victim].line_at, places[i].line_at)) victim = i;
-  }
-  return victim;
+  auto behind = [mine](const AdmPlace& p) { return p.hello_done && adm_line_before(mine, p.line_at); };
+  auto later = [](const AdmPlace& x, const AdmPlace& y) { return adm_line_before(y.line_at, x.line_at); };
+  return best_place(places, upto, -1, behind, later);
 }
 
 // The slowest state that will not reach its guest in time at its pace, else
 // the longest idle (a guest of this build confirms a state it has within
 // NET_CONFIRM_MS), if longer idle than it (-1: none).
 int slowest_or_idlest(const AdmPlace* places, int upto, uint32_t now) {
-  int victim = -1;
-  uint64_t slowest = 0;
-  for (int i = 0; i < upto; i++) {
-    const AdmPlace& p = places[i];
-    if (!p.sending || p.delivered || adm_on_pace(p.came_ms, p.out_ms, p.acked, p.acked_ms, p.out_len, now)) continue;
-    const uint32_t age = now - p.out_ms;
-    const uint64_t pace = uint64_t(p.acked) * 1000 / (age ? age : 1);
-    if (victim < 0 || pace < slowest) victim = i, slowest = pace;
-  }
-  for (int i = 0; i < upto; i++)
-    if (places[i].idle && now - places[i].acked_ms >= NET_CONFIRM_MS &&
-        (victim < 0 || now - places[i].acked_ms > now - places[victim].acked_ms))
-      victim = i;
-  return victim;
+  auto late = [now](const AdmPlace& p) {
+    return p.sending && !p.delivered && !adm_on_pace(p.came_ms, p.out_ms, p.acked, p.acked_ms, p.out_len, now);
+  };
+  auto pace = [now](const AdmPlace& p) { return uint64_t(p.acked) * 1000 / std::max(now - p.out_ms, 1u); };
+  const int slowest = best_place(places, upto, -1, late,
+                                 [&](const AdmPlace& x, const AdmPlace& y) { return pace(x) < pace(y); });
+  auto idle = [now](const AdmPlace& p) { return p.idle && now - p.acked_ms >= NET_CONFIRM_MS; };
+  auto idler = [now](const AdmPlace& x, const AdmPlace& y) { return now - x.acked_ms > now - y.acked_ms; };
+  return best_place(places, upto, slowest, idle, idler);
 }
 
 // The oldest place of an address whose places held the host more than the
 // newcomer's, by a guest's whole wait (-1: none).
 int oldest_of_more_than_a_share(const AdmPlace* places, int upto, uint32_t mine_held) {
-  int victim = -1;
-  for (int i = 0; i < upto; i++) {
-    const AdmPlace& p = places[i];
-    if (p.held <= mine_held + uint32_t(NET_STATE_WAIT_MS)) continue;
-    if (victim < 0 || static_cast<int32_t>(p.came_ms - places[victim].came_ms) < 0) victim = i;
-  }
-  return victim;
+  auto more = [mine_held](const AdmPlace& p) { return p.held > mine_held + uint32_t(NET_STATE_WAIT_MS); };
+  auto older = [](const AdmPlace& x, const AdmPlace& y) { return static_cast<int32_t>(x.came_ms - y.came_ms) < 0; };
+  return best_place(places, upto, -1, more, older);
 }
 
 }  // namespace
 
 int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint32_t mine, uint32_t now,
                bool catches_up, uint32_t mine_held) {
-  const int upto = std::min(before, count);
+  const int upto = std::clamp(before, 0, count);
   if (const int v = oldest_of_the_most_unread(places, count, upto); v >= 0) return v;
   // A hello that has not come whole in time (an honest one is whole in a
   // round trip).
-  for (int i = 0; i < upto; i++)
-    if (!places[i].hello_done && now - places[i].hello_ms >= NET_HELLO_GIVE_UP_MS) return i;
+  auto late = [now](const AdmPlace& p) { return !p.hello_done && now - p.hello_ms >= NET_HELLO_GIVE_UP_MS; };
+  if (const int v = first_place(places, upto, late); v >= 0) return v;
   // A guest that catches up costs the game nothing: the oldest that would
   // hold it, and has not had the whole state, makes room for it.
-  for (int i = 0; i < upto && catches_up; i++)
-    if (!places[i].catch_up && !places[i].delivered) return i;
+  auto holds = [](const AdmPlace& p) { return !p.catch_up && !p.delivered; };
+  if (const int v = catches_up ? first_place(places, upto, holds) : -1; v >= 0) return v;
   // A good hello behind the newcomer's address in the line; for an address
   // that holds none, a state too slow or a guest idle.
   const int behind = last_in_line(places, upto, mine);

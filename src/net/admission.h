@@ -231,6 +231,8 @@ struct AdmTurn {
   bool unheld = false;   // TURN_GO: the waits cannot pay, and the game plays on while its state goes
   bool gone = false;     // TURN_REFUSE: its address leaves the line (it is not taken while it would wait)
 };
+// What the turn meets: the first row of a table of its situations that fits
+// (kTurnRules, docs/online-admission.md "The turn's table").
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
 // hello NET_TURN_WAIT_MS old anything but a debt.

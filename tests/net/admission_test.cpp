@@ -348,6 +348,88 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   EXPECT_EQ(adm_debt_seconds(&a, now), 1u);
 }
 
+// Each situation of a turn and what it meets, worked by hand: the reserve
+// holds 4,000 ms and earns 1 ms every 15 ms, one act waits 60 s, a turn's
+// worth is 1,300 ms, an address known to run an earlier build needs the
+// whole 4,000, and a turn the game must wait for waits its first 3,000 ms,
+// in a debt on while the debt is back before 8,000 ms after its hello.
+TEST(Admission, ATurnMeetsTheFirstOfItsSituationsThatHolds) {
+  const struct {
+    const char* what;
+    bool barred, acted;  // the host's player barred it; it sent what no guest sends 1 s before
+    int32_t spent;       // of the reserve, at the turn
+    uint32_t waited;     // since its hello
+    int sending;         // states on their way to its address
+    bool waitedFor;
+    int32_t needs;
+    AdmTurnKind kind;
+    NetTold told;
+    uint32_t seconds;
+    const char* logged;
+    bool unheld;
+  } cases[] = {
+      {"barred, whatever else holds", true, true, 5000, 6500, 2, true, 4000, TURN_REFUSE, TOLD_NOT_AGAIN, 0,
+       "the host's player does not take this address again", false},
+      {"an act 1 s ago: 60 - 1 = 59 s left", false, true, 5000, 6500, 2, true, 4000, TURN_REFUSE, TOLD_ADDRESS_WAITS,
+       59, "its guests did what no guest of the game does", false},
+      {"two states on their way to its address", false, false, 0, 0, 2, true, 1300, TURN_REFUSE,
+       TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once", false},
+      {"the reserve holds the turn: 4,000 - 2,700 = 1,300", false, false, 2700, 0, 1, true, 1300, TURN_GO,
+       TOLD_NOTHING, 0, nullptr, false},
+      {"one that catches up, in a debt of 1,000", false, false, 5000, 0, 1, false, 4000, TURN_GO, TOLD_NOTHING, 0,
+       nullptr, false},
+      {"1,299 in it, a turn's worth short by 1: unheld", false, false, 2701, 0, 0, true, 1300, TURN_GO, TOLD_NOTHING,
+       0, nullptr, true},
+      {"an earlier build's address, 2,999 ms into its wait, 1,000 in debt (15 s back)", false, false, 5000, 2999, 0,
+       true, 4000, TURN_WAIT, TOLD_NOTHING, 0, nullptr, false},
+      {"its wait out, 100 in debt, back 1,500 ms later: 6,499 + 1,500 = 7,999", false, false, 4100, 6499, 0, true,
+       4000, TURN_WAIT, TOLD_NOTHING, 0, nullptr, false},
+      {"100 in debt back at 6,500 + 1,500 = 8,000: the whole 4,100 back in 61.5 s", false, false, 4100, 6500, 0, true,
+       4000, TURN_REFUSE, TOLD_SHORT_OF_TIME, 62, "the host is short of time for new guests", false},
+      {"its wait out, 1,000 in debt: the whole 5,000 back in 75 s", false, false, 5000, 3000, 0, true, 4000,
+       TURN_REFUSE, TOLD_SHORT_OF_TIME, 75, "the host is short of time for new guests", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetAdmit a;
+    const uint32_t now = 100000;
+    adm_begin(&a, now - 1000);
+    if (c.acted) adm_misdone(&a, kFriend, now - 1000);
+    if (c.barred) adm_bar(&a, kFriend);
+    adm_spend_waits(&a, static_cast<uint32_t>(c.spent), now);
+    const AdmTurn t = adm_turn(&a, {kFriend, now - c.waited, c.sending, c.waitedFor, c.needs}, now);
+    EXPECT_EQ(t.kind, c.kind);
+    EXPECT_EQ(t.told, c.told);
+    EXPECT_EQ(t.seconds, c.seconds);
+    EXPECT_STREQ(t.logged, c.logged);
+    EXPECT_EQ(t.unheld, c.unheld);
+    EXPECT_FALSE(t.gone);
+  }
+}
+
+// The log says an address's wait once for each act, and that the reserve
+// is short once for each time it runs short: a turn let in ends that.
+TEST(Admission, ARefusalIsLoggedOnceForEachActAndEachShortage) {
+  NetAdmit a;
+  uint32_t now = 100000;
+  adm_begin(&a, now);
+  const char* acted = "its guests did what no guest of the game does";
+  adm_misdone(&a, kStranger, now);
+  EXPECT_STREQ(adm_turn(&a, {kStranger, now, 0}, now).logged, acted);
+  EXPECT_STREQ(adm_turn(&a, {kStranger, now + 16, 0}, now + 16).logged, nullptr);
+  adm_misdone(&a, kStranger, now += 1000);
+  EXPECT_STREQ(adm_turn(&a, {kStranger, now, 0}, now).logged, acted);
+  // 1,000 in debt: an earlier build's address past its 3 s is told to come back.
+  const char* shortOf = "the host is short of time for new guests";
+  adm_spend_waits(&a, 5000, now);
+  auto earlier = [&](uint32_t ip) { return adm_turn(&a, {ip, now - NET_TURN_WAIT_MS, 0, true, 4000}, now); };
+  EXPECT_STREQ(earlier(kFriend).logged, shortOf);
+  EXPECT_STREQ(earlier(kFriend + 1).logged, nullptr);
+  EXPECT_EQ(adm_turn(&a, {kFriend + 2, now, 0, false}, now).kind, TURN_GO);  // one that catches up goes
+  EXPECT_STREQ(earlier(kFriend).logged, shortOf);
+  EXPECT_STREQ(earlier(kFriend).logged, nullptr);
+}
+
 TEST(Admission, TheStatesBoundsAcceptEveryLineThatBringsItWithinTheGuestsWait) {
   struct Line {
     const char* what;
@@ -495,6 +577,50 @@ TEST(Admission, WhichPlaceANewConnectionTakes) {
 // place of such a stranger; confirmed places, and places that came in the
 // same moment, stay. Not a charge: an address that had its share waits for
 // nothing.
+// With every place held: a hello not whole 2 s after its connection came
+// goes before anything else of another address, and an idle whole state
+// goes before a state too slow for its guest's wait where it has been
+// idle longer than that state has gone without an acknowledgement.
+TEST(Admission, ALateHelloGoesAndTheIdlestBeforeTheSlowest) {
+  const uint32_t now = 100000;
+  auto hello = [&](uint32_t i) {
+    return AdmPlace{kStranger + i, true, now - 500, (now - 1000 + 2 * i) | 1, false, false, false, now - 600, 0, 0, 0, 0};
+  };
+  AdmPlace full[16];
+  for (uint32_t i = 0; i < 16; i++) full[i] = hello(i);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), -1);
+  full[5].hello_done = false, full[5].line_at = 0, full[5].hello_ms = now - NET_HELLO_GIVE_UP_MS + 1;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), -1) << "1 ms short of 2 s";
+  full[5].hello_ms = now - NET_HELLO_GIVE_UP_MS;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 5);
+  // Place 7's state: 75,000 of 273,131 bytes in 6 s, the last 20 ms ago;
+  // the whole at that pace takes 21.9 s, past the 14.4 s the guest's wait
+  // leaves it. Place 4's whole, unconfirmed for 2,000 ms, 1,980 more.
+  full[5] = hello(5);
+  full[7].sending = true, full[7].came_ms = now - 6100, full[7].out_ms = now - 6000, full[7].out_len = kStateBytes;
+  full[7].acked = 75000, full[7].acked_ms = now - 20;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 7);
+  full[4].sending = full[4].delivered = full[4].idle = true;
+  full[4].out_len = full[4].acked = kStateBytes, full[4].acked_ms = now - NET_CONFIRM_MS;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 4);
+}
+
+// With the memory of addresses full, a new one takes the entry of the
+// stalest that tells nothing: one whose guests acted stays, and waits.
+TEST(Admission, AFullMemoryKeepsTheAddressesThatTellSomething) {
+  NetAdmit a;
+  uint32_t now = 100000;
+  adm_begin(&a, now);
+  // The stalest, seen first, acts; the others are seen 2 ms apart after it.
+  adm_misdone(&a, 0x0B000000, now);
+  for (uint32_t i = 1; i < NET_PEERS; i++) ASSERT_NE(adm_peer(&a, 0x0B000000 + i, now + 2 * i, true), nullptr);
+  now += 1000;
+  ASSERT_NE(adm_peer(&a, kFriend, now, true), nullptr);
+  EXPECT_TRUE(adm_kept_out(&a, 0x0B000000, now));
+  EXPECT_EQ(adm_peer(&a, 0x0B000001, now), nullptr) << "the stalest that told nothing made room";
+  EXPECT_NE(adm_peer(&a, 0x0B000002, now), nullptr);
+}
+
 TEST(Admission, ThePlacesGoByTurnsToAnAddressThatHeldThemLess) {
   const uint32_t now = 100000;
   struct Row {
@@ -690,28 +816,77 @@ TEST(Admission, ALateStateIsToldWhatHeldItBackAsTheHostMeasuredIt) {
   }
 }
 
+namespace {
+
+// The words an earlier build's guest shows for an address that waits, each
+// in its own table, and how that guest matches them: exactly, each %u a
+// decimal number below 2^32 without leading zeros. (2097f23 has no such
+// table: its guest shows its own words for a join that got no state.)
+const struct {
+  const char* build;
+  const char* words;
+} kEarlierWords[] = {
+    // b6481f1's src/net/admission.cpp, kTold[TOLD_ADDRESS_WAITS]
+    {"b6481f1", "the host is not taking new players from this address for %u s"},
+    // 95c65c4's src/net/admission.cpp, kTold[TOLD_ADDRESS_WAITS]
+    {"95c65c4", "the host is not taking new players from this address for %u s"},
+};
+
+bool readAsAnEarlierBuildDoes(const std::string& format, const std::string& text) {
+  const size_t mark = format.find("%u");
+  const std::string head = format.substr(0, mark), tail = format.substr(mark + 2);
+  if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+      text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  const std::string number = text.substr(head.size(), text.size() - head.size() - tail.size());
+  return number.size() <= 10 && number.find_first_not_of("0123456789") == std::string::npos &&
+         (number[0] != '0' || number.size() == 1) && std::stoull(number) <= 0xFFFFFFFFull;
+}
+
+}  // namespace
+
 // An earlier build's guest from an address whose line the game could not
 // wait for is turned away at its hello in words that build's own table holds
 // and that are true: its address is not taken until the host forgets it
 // (an earlier build shows any other words as no answer from the host).
 TEST(Admission, AnEarlierBuildOnALineTooSlowToWaitForIsToldWhenItsAddressIsTakenAgainInItsOwnWords) {
   NetAdmit a;
-  uint32_t now = 50000;
-  adm_begin(&a, now);
-  adm_peer(&a, kFriend, now, true);
-  adm_earlier(&a, kFriend, now, true);
-  adm_unwaitable(&a, kFriend, now);
-  for (const uint32_t later : {1000u, 60000u, 299500u}) {
-    SCOPED_TRACE(later);
-    const AdmTurn t = adm_turn(&a, {kFriend, now + later, 0, true, BUCKET_RESERVE.cap}, now + later);
-    ASSERT_EQ(t.kind, TURN_REFUSE);
+  const uint32_t shown = 50000;  // the earlier build shown; its line found too slow for the waits 10 s later
+  adm_begin(&a, shown);
+  adm_peer(&a, kFriend, shown, true);
+  adm_earlier(&a, kFriend, shown, true);
+  adm_unwaitable(&a, kFriend, shown + 10000);
+  // The host forgets the earlier build 300,000 ms after it was shown, and
+  // so the address is taken again then; the seconds left, rounded up:
+  // 300,000 - 11,000 = 289,000 ms 11 s after it was shown; 230,000 after
+  // 70 s; 500 after 299.5 s, a whole second.
+  const struct {
+    uint32_t later;
+    const char* told;
+    uint32_t seconds;
+  } tries[] = {
+      {11000, "the host is not taking new players from this address for 289 s", 289},
+      {70000, "the host is not taking new players from this address for 230 s", 230},
+      {299500, "the host is not taking new players from this address for 1 s", 1},
+  };
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.later);
+    const uint32_t now = shown + t.later;
+    const AdmTurn turn = adm_turn(&a, {kFriend, now, 0, true, BUCKET_RESERVE.cap}, now);
+    ASSERT_EQ(turn.kind, TURN_REFUSE);
+    EXPECT_TRUE(turn.gone) << "its address waits out of the line";
     char text[NET_REASON_MAX + 1];
-    net_told_text(t.told, {t.seconds, 0, 0}, text, sizeof text);
-    const std::string want = "the host is not taking new players from this address for " +
-                             std::to_string((NET_MEMORY_MS - later + 999) / 1000) + " s";
-    EXPECT_EQ(text, want);
+    net_told_text(turn.told, {turn.seconds, 0, 0}, text, sizeof text);
+    EXPECT_STREQ(text, t.told);
+    for (const auto& earlier : kEarlierWords)
+      EXPECT_TRUE(readAsAnEarlierBuildDoes(earlier.words, text)) << earlier.build << " does not hold it";
+    // And this build's guest reads it as the same words, with the same number.
+    NetToldArgs args{0, 0, 0};
+    EXPECT_EQ(net_told_read(reinterpret_cast<const uint8_t*>(text), static_cast<uint32_t>(strlen(text)), &args),
+              TOLD_ADDRESS_WAITS);
+    EXPECT_EQ(args.a, t.seconds);
   }
   // Then it is taken again.
-  EXPECT_EQ(adm_turn(&a, {kFriend, now + NET_MEMORY_MS, 0, true, int32_t(NET_TURN_MS)}, now + NET_MEMORY_MS).kind,
-            TURN_GO);
+  const uint32_t forgotten = shown + 300000;
+  EXPECT_EQ(adm_turn(&a, {kFriend, forgotten, 0, true, int32_t(NET_TURN_MS)}, forgotten).kind, TURN_GO);
 }
