@@ -11,18 +11,11 @@
 
 #include "own_guest.h"
 #include "settle.h"
+#include "tiny_machine.h"
 
 namespace {
 
 using adv::g_now;
-
-Snes* newMachine() {
-  static std::vector<uint8_t> rom = tinyRom();
-  Snes* s = snes_init();
-  EXPECT_TRUE(snes_loadRom(s, rom.data(), static_cast<int>(rom.size())));
-  snes_runFrame(s);
-  return s;
-}
 
 // A host of the build before the one that reads MSG_CATCH_ME_UP, as its join
 // reads a guest whose question it heard: it answers the question (the
@@ -165,8 +158,8 @@ struct StepJoin {
     g_now = 1000000;
     net_clock = adv::clockNow;
     net_rom_crc = adv::kRom;
-    hostMachine = newMachine();
-    guestMachine = newMachine();
+    hostMachine = tinyMachine();
+    guestMachine = tinyMachine();
   }
   ~StepJoin() {
     net_close(n);

@@ -13,17 +13,9 @@
 #include "platform.h"
 #include "settings.h"
 #include "snes.h"
-#include "../support/tiny_rom.h"
+#include "tiny_machine.h"
 
 namespace {
-
-Snes* newMachine() {
-  static std::vector<uint8_t> rom = tinyRom();
-  Snes* s = snes_init();
-  EXPECT_TRUE(snes_loadRom(s, rom.data(), static_cast<int>(rom.size())));
-  snes_runFrame(s);
-  return s;
-}
 
 // The port in the host's title, "hosting at ADDRESS:PORT - ...".
 int portOfTitle(const std::string& title) {
@@ -38,7 +30,7 @@ struct Joined {
 };
 
 Joined join(int port) {
-  Snes* machine = newMachine();
+  Snes* machine = tinyMachine();
   Net* net = new Net{};
   const std::string address = "127.0.0.1:" + std::to_string(port);
   const bool in = net_join(net, address.c_str(), machine, 3000);
@@ -59,7 +51,7 @@ TEST(StartBox, AGuestThatComesWhileTheHostsStartBoxIsOpenIsToldSoAndItsNextTryIs
   g_netJoin = nullptr;
   g_cfgPort = 0;
   g_netDelay = 3;
-  Snes* host = newMachine();
+  Snes* host = tinyMachine();
   char fail[400] = "";
   EXPECT_FALSE(onlineStart(host, nullptr, true, fail, sizeof fail));
   ASSERT_EQ(onlineState(), ONLINE_WAITING) << fail;
