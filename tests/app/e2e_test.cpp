@@ -1265,11 +1265,11 @@ std::string homeWithAGoneFoldersRescue(const std::string& parent) {
 }
 
 // Host and guest started with one home, which holds such a rescue. The
-// host's box came while it already listened, and held the loop that sends a
-// guest the game: a guest that came meanwhile waited its whole wait for it
-// and played offline. The host listens once its box is answered, a guest
-// that comes before is told at once that no game is hosted yet, and one
-// whose own start has the box to show gets into the game.
+// host's box holds the loop that sends a guest the game: a guest that came
+// while it was open waited its whole wait in vain, or was refused as if no
+// game were hosted. The host listens as its box shows, a guest that comes
+// then is told at once that the host's player is reading a message, and one
+// whose own start has the box to show gets into the game once it is answered.
 TEST(Program, AJoinWhoseStartHasABoxGetsIntoTheGame) {
   Xlib x;
   if (std::string why = noBareDisplay(x); !why.empty()) GTEST_SKIP() << why;
@@ -1287,8 +1287,12 @@ TEST(Program, AJoinWhoseStartHasABoxGetsIntoTheGame) {
   const std::vector<std::string> env = {"QVZ3_DISCOVERY_PORT=0", "HOME=" + home};
   early.pid = startGame(early.f, {"--join", "127.0.0.1:" + port, "--hidden-test", "100000000"}, "run.txt", env);
   ASSERT_TRUE(early.says("online: Could not join")) << early.log();
-  EXPECT_TRUE(has(early.log(), "refused the connection (no game is hosted on that port)"))
+  EXPECT_TRUE(has(early.log(), "Could not join the game at 127.0.0.1:" + port +
+                                   ".\nThe host's player is reading a message at the game's start; try again in a few "
+                                   "seconds.\nPlaying offline."))
       << early.log() << "\nhost:\n" << readFile(b.f.dir + "run.txt");
+  EXPECT_TRUE(has(readFile(b.f.dir + "run.txt"), "online: turned away a connection (its player is reading a message)"))
+      << readFile(b.f.dir + "run.txt");
 
   b.pressReturn(box);
   ASSERT_TRUE(b.waitForOutput("online: hosting on port " + port)) << readFile(b.f.dir + "run.txt");
