@@ -619,26 +619,53 @@ int oldest_of_more_than_a_share(const AdmPlace* places, int upto, uint32_t mine_
   return best_place(places, upto, -1, more, older);
 }
 
+// A new connection when every place is held, as the places' table reads it.
+struct AdmComer {
+  const AdmPlace* places;
+  int count, upto;  // the places; those before upto may go
+  uint32_t ip, mine, now, mine_held;
+  bool catches_up;
+};
+constexpr int kRefused = -2;  // a row's pick: the connection is refused, no row after it is read
+
+int most_unread(const AdmComer& c) { return oldest_of_the_most_unread(c.places, c.count, c.upto); }
+// A hello that has not come whole in time (an honest one is whole in a round trip).
+int late_hello(const AdmComer& c) {
+  const uint32_t now = c.now;
+  return first_place(c.places, c.upto,
+                     [now](const AdmPlace& p) { return !p.hello_done && now - p.hello_ms >= NET_HELLO_GIVE_UP_MS; });
+}
+// A guest that catches up costs the game nothing: the oldest that would hold
+// it, and has not had the whole state, makes room for it.
+int held_for_one_that_catches_up(const AdmComer& c) {
+  return c.catches_up ? first_place(c.places, c.upto, [](const AdmPlace& p) { return !p.catch_up && !p.delivered; })
+                      : -1;
+}
+int behind_in_line(const AdmComer& c) { return last_in_line(c.places, c.upto, c.mine); }
+int its_address_holds_one(const AdmComer& c) { return places_of(c.places, c.count, c.ip) > 0 ? kRefused : -1; }
+int too_slow_or_idle(const AdmComer& c) { return slowest_or_idlest(c.places, c.upto, c.now); }
+int more_than_a_share(const AdmComer& c) { return oldest_of_more_than_a_share(c.places, c.upto, c.mine_held); }
+
+// Which place a new connection takes when every place is held: the pick of
+// the first row that has one. None: it is refused.
+constexpr int (*kPlaceRules[])(const AdmComer&) = {
+    most_unread,                   // 1. several hellos of one address on their way: its oldest
+    late_hello,                    // 2. a hello not whole in NET_HELLO_GIVE_UP_MS
+    held_for_one_that_catches_up,  // 3. for one that catches up: one the game would wait for
+    behind_in_line,                // 4. a good hello behind the newcomer's address in the line
+    its_address_holds_one,         // 5. its address holds a place already: refused
+    too_slow_or_idle,              // 6. a state too slow for its wait, else a guest idle
+    more_than_a_share,             // 7. an address that held more than its share
+};
+
 }  // namespace
 
 int adm_victim(const AdmPlace* places, int count, int before, uint32_t ip, uint32_t mine, uint32_t now,
                bool catches_up, uint32_t mine_held) {
-  const int upto = std::clamp(before, 0, count);
-  if (const int v = oldest_of_the_most_unread(places, count, upto); v >= 0) return v;
-  // A hello that has not come whole in time (an honest one is whole in a
-  // round trip).
-  auto late = [now](const AdmPlace& p) { return !p.hello_done && now - p.hello_ms >= NET_HELLO_GIVE_UP_MS; };
-  if (const int v = first_place(places, upto, late); v >= 0) return v;
-  // A guest that catches up costs the game nothing: the oldest that would
-  // hold it, and has not had the whole state, makes room for it.
-  auto holds = [](const AdmPlace& p) { return !p.catch_up && !p.delivered; };
-  if (const int v = catches_up ? first_place(places, upto, holds) : -1; v >= 0) return v;
-  // A good hello behind the newcomer's address in the line; for an address
-  // that holds none, a state too slow or a guest idle.
-  const int behind = last_in_line(places, upto, mine);
-  if (behind >= 0 || places_of(places, count, ip) > 0) return behind;
-  if (const int v = slowest_or_idlest(places, upto, now); v >= 0) return v;
-  return oldest_of_more_than_a_share(places, upto, mine_held);
+  const AdmComer c{places, count, std::clamp(before, 0, count), ip, mine, now, mine_held, catches_up};
+  for (auto pick : kPlaceRules)
+    if (const int v = pick(c); v != -1) return v == kRefused ? -1 : v;
+  return -1;
 }
 
 namespace {

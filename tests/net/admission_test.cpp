@@ -569,6 +569,19 @@ TEST(Admission, WhichPlaceANewConnectionTakes) {
   EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now), 4);
   // An address that holds one already takes no other's.
   EXPECT_EQ(adm_victim(full, 16, 16, kStranger + 3, 0, now), -1);
+  // Every place a state on its way, on pace, to a guest the game waits for:
+  // a newcomer that catches up costs the game nothing and takes the first
+  // of them (place 0); one that does not catch up is refused; a place the
+  // game does not wait for, or one delivered whole, is not taken for it.
+  for (int i = 0; i < 16; i++) {
+    full[i] = hello(kStranger + i, (now - 1000 + 2 * i) | 1);
+    full[i].sending = true, full[i].came_ms = now - 6100, full[i].out_ms = now - 6000;
+    full[i].out_len = kStateBytes, full[i].acked = 32000 * 6, full[i].acked_ms = now - 20;
+  }
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now, true), 0);
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now, false), -1);
+  full[0].catch_up = true, full[1].delivered = true, full[1].acked = kStateBytes;
+  EXPECT_EQ(adm_victim(full, 16, 16, kFriend, 0, now, true), 2);
 }
 
 // With every place held by states read slowly but on pace, a connection
