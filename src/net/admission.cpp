@@ -511,8 +511,9 @@ uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
 }
 
 bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
-  if (adm_may_visit(a, hello_ms, now)) return true;
-  return static_cast<int32_t>(by - (now + adm_visit_in_ms(a, hello_ms, now))) >= 0;
+  // 0 only when it has it now (a turn short of the reserve waits for something).
+  const uint32_t in = adm_visit_in_ms(a, hello_ms, now);
+  return in == 0 || static_cast<int32_t>(by - (now + in)) >= 0;
 }
 
 uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now) { return std::max(seconds_until(adm_reserve(a, now), 0), 1u); }

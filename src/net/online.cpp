@@ -94,10 +94,6 @@ NetGuestPhase took_step(Net* n, NetGuest* g, NetGuestPhase phase) {
   return phase;
 }
 
-void pump_window() {
-  if (net_pump) net_pump();
-}
-
 }  // namespace
 
 bool net_host_listen(Net* n, int port, int delay) {
@@ -139,12 +135,11 @@ bool net_join(Net* n, const char* address, Snes* snes, int timeout_ms) {
   NetGuest g;
   if (!net_join_begin(n, &g, address, snes, timeout_ms)) return false;
   // A frame at a time, the window pumped between.
-  NetGuestPhase phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
-  while (phase != GUEST_IN && phase != GUEST_FAILED) {
-    pump_window();
-    phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
+  for (;;) {
+    const NetGuestPhase phase = net_join_step(n, &g, snes, NET_JOIN_SLICE_MS);
+    if (phase == GUEST_IN || phase == GUEST_FAILED) return phase == GUEST_IN;
+    if (net_pump) net_pump();
   }
-  return phase == GUEST_IN;
 }
 
 // "No answer from the host, or it runs a different ROM." where that may be
