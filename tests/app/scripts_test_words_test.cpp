@@ -87,4 +87,19 @@ TEST(ScriptsTest, ItsFirstLineSaysWhatItDoesAndHowLongAFirstBuildTakes) {
   EXPECT_EQ(system(("rm -rf '" + top + "'").c_str()), 0);
 }
 
+// The README gives the figures scripts/test's first lines give, from the
+// same table.
+TEST(ScriptsTest, TheReadmeGivesItsBuildTimeAsMeasured) {
+  std::string text = readFile(QVZ_SOURCE_DIR "/README.md");
+  for (char& ch : text)
+    if (ch == '\n') ch = ' ';
+  for (size_t at = 0; (at = text.find("  ", at)) != std::string::npos;) text.erase(at, 1);
+  const std::string waiting = "everything (`./scripts/test`: the program, the tools, the tests and the benchmarks): waiting";
+  const std::string figures = "about " + minutes(measured("everything: processor time", 1)) + " minutes of processor time, " +
+                              minutes(measured(waiting, 0)) + " minutes with 4 jobs and " + minutes(measured(waiting, 1)) + " with 15";
+  EXPECT_NE(text.find("./scripts/test Its first lines say what it does and about how long a first build of everything takes: " + figures),
+            std::string::npos)
+      << figures;
+}
+
 }  // namespace
