@@ -3149,7 +3149,8 @@ TEST(Setup, ThePackageAdviceFitsTheUser) {
 // once it has asked about each again: still a regular file of the player's,
 // under a name the game gives, and, for saved games kept in the home
 // folder, still this folder's by the record beside them, which must say
-// what the battery file there holds now. Anything else is named with why,
+// what the battery file there holds now (a record whose saved games are
+// gone needs only to name this folder). Anything else is named with why,
 // and left; the line over what goes names only what goes.
 TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
   if (system("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
@@ -3205,8 +3206,14 @@ TEST(Setup, APurgeWithTheProgramGoneAsksAboutEachKeptFileAgain) {
        "printf 'own player\\told\\t%s\\n' '" + stamped + "' >>'" + p.dir + "qvz3.installed' && echo old >'" + stamped + "'",
        {},
        ""},
-      {"the record of a rescue that is gone", "rm '" + rescue + "'", {record},
-       "  " + record + keptBut + "the saved games it is the record of, " + rescue + ", are not there; left as it is)\n"},
+      // It holds no play, and still names this folder: it goes (a purge
+      // stopped between the rescue and its record leaves it so).
+      {"the record of a rescue that is gone", "rm '" + rescue + "'", {}, ""},
+      {"the record of a rescue that is gone, naming another folder",
+       "rm '" + rescue + "' && printf '%s' '" + recordOf(h + "y/", "nothing") + "' >'" + record + "'",
+       {record},
+       "  " + record + keptBut + "its record, " + record + ", says it holds the saved games of " + h + "y/, not of " + dir +
+           "; left as it is)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
