@@ -4,8 +4,10 @@
 // with the true reason; a killed setup is not taken for one still running
 // once it has ended, though its parent has not reaped it yet.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,7 +72,8 @@ struct Purger {
 
   Purger() {
     for (const std::string& d : {co + "scripts", co + "src", co + "src/app", home + "bin"}) mkdir(d.c_str(), 0755);
-    EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" + co + "scripts/' && cp '" QVZ_SOURCE_DIR
+    EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/test' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" +
+                      co + "scripts/' && cp '" QVZ_SOURCE_DIR
                       "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
               0);
     writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
@@ -258,6 +261,66 @@ TEST(SetupPurge, AKilledUninstallNotYetReapedIsNotTakenForOneRunning) {
       ASSERT_EQ(system(("rm -rf '" + p.home + ".local'").c_str()), 0);
     }
     EXPECT_TRUE(killedOnce) << args;
+  }
+}
+
+// A process that has ended, left unreaped (a zombie): its number, and its
+// start time as /proc gives it (its stat's 22nd field).
+pid_t endedUnreaped(std::string* start) {
+  const char* argv[] = {"sh", "-c", "exit 0", nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
+  siginfo_t info{};
+  while (waitid(P_PID, pid, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t at = stat.rfind(") ");
+  for (int field = 2; field < 22 && at != std::string::npos; field++) at = stat.find(' ', at + 1);
+  *start = at == std::string::npos ? "" : stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
+  return pid;
+}
+
+// The checkout's build lock held by a build that a setup killed left running
+// (here this test holds it), the setup named in it ended but not yet
+// reaped: setup and the test command both say that this build runs though
+// the setup that started it has ended, and wait for it; neither takes the
+// setup for one that still runs.
+TEST(SetupPurge, ABuildOfAKilledSetupNotYetReapedIsToldAsLeftRunning) {
+  Purger p;
+  struct {
+    const char* script;
+    std::string says;
+  } cases[] = {
+      {"setup", "A build that ./scripts/setup (process PID) started is still running in build/ of this checkout ("},
+      {"test", "scripts/test: a build that ./scripts/setup (process PID) started is still running in build/ of this checkout, "
+               "though ./scripts/setup has ended; waiting until that build ends"},
+  };
+  mkdir((p.co + "build").c_str(), 0755);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string start;
+    const pid_t ended = endedUnreaped(&start);
+    ASSERT_TRUE(ended > 0 && isZombie(ended) && !start.empty());
+    const std::string pid = std::to_string(ended);
+    c.says.replace(c.says.find("PID"), 3, pid);
+    writeFile(p.co + "build/setup.lock", "./scripts/setup (process " + pid + ")\n" + pid + "-" + start + "\n");
+    const int lock = open((p.co + "build/setup.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const std::string log = p.home + c.script + ".out";
+    const std::string cmd = "cd '" + p.co + "' && " + p.env + "scripts/" + c.script + " </dev/null >'" + log + "' 2>&1";
+    const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
+    pid_t runner = 0;
+    ASSERT_EQ(posix_spawn(&runner, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // Until it says whom it waits for, or has ended.
+    int status = 0;
+    bool over = false;
+    while (!has(readFile(log), "ends") && !(over = waitpid(runner, &status, WNOHANG) == runner)) usleep(20000);
+    close(lock);
+    if (!over) waitpid(runner, &status, 0);
+    reap(ended);
+    const std::string out = readFile(log);
+    EXPECT_TRUE(has(out, c.says)) << out;
+    EXPECT_TRUE(has(out, "has ended")) << out;
   }
 }
 
