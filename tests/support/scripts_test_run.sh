@@ -18,6 +18,7 @@ say_fail() { echo "FAIL: $*"; fail=1; }
 co=$work/co
 mkdir -p "$co/scripts" "$co/tests/support"
 cp "$src/scripts/test" "$co/scripts/test"
+cp -R "$src/scripts/lib" "$co/scripts/"
 cp "$src/tests/support/ctest_summary.sh" "$co/tests/support/"
 printf '#!/bin/sh\nexit 0\n' >"$co/scripts/deps"
 chmod +x "$co/scripts/deps"
@@ -223,7 +224,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   uid=4242
   while getent passwd "$uid" >/dev/null; do uid=$((uid + 1)); done
   mkdir -p "$outer/nameless/scripts"
-  cp "$co/scripts/test" "$co/scripts/deps" "$outer/nameless/scripts/"
+  cp -R "$co/scripts/test" "$co/scripts/deps" "$co/scripts/lib" "$outer/nameless/scripts/"
   chmod 755 "$outer/nameless" "$outer/nameless/scripts"
   (cd / && setpriv --reuid="$uid" --regid="$uid" --clear-groups -- env HOME=/ "$outer/nameless/scripts/test") </dev/null >"$work/nameless.log" 2>&1
   rc=$?
