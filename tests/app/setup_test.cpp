@@ -60,6 +60,7 @@ std::string makeCheckout() {
   for (const char* sub : {"scripts", "src", "src/app"}) mkdir((co + sub).c_str(), 0755);
   EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/test' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" +
                     co + "scripts/' && "
+                    "cp -R '" QVZ_SOURCE_DIR "/scripts/lib' '" + co + "scripts/' && "
                     "cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
             0);
   writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
@@ -1595,8 +1596,8 @@ TEST(Setup, LeavesAnotherUsersThingAtEachOfItsOwnNamesAndSaysSo) {
   int status = -1;
   std::string out = p.setup("", &status);
   EXPECT_EQ(status, 1) << out;
-  EXPECT_TRUE(has(out, p.dir + "qvz3 is nobody's (a file), where setup puts the program, and setup replaces nothing of another "
-                       "user's, so it installs nothing there.")) << out;
+  EXPECT_TRUE(has(out, p.dir + "qvz3, where setup puts the program: it is nobody's (a file), not the program of this setup, and "
+                       "setup replaces nothing of another user's, so it installs nothing there.")) << out;
   EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
   EXPECT_FALSE(has(out, "Building the game")) << out;
 
@@ -1608,7 +1609,7 @@ TEST(Setup, LeavesAnotherUsersThingAtEachOfItsOwnNamesAndSaysSo) {
   sh("rm '" + p.dir + "qvz3' && echo theirs >'" + p.dir + "qvz3' && chown nobody '" + p.dir + "qvz3'");
   out = p.setup("--uninstall", &status);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3 as it is: it is nobody's (a file), not the program setup installed there")) << out;
+  EXPECT_TRUE(has(out, "left " + p.dir + "qvz3 as it is: it is nobody's (a file), not the program of this setup")) << out;
   EXPECT_FALSE(has(out, "removed the program")) << out;
   EXPECT_EQ(readFile(p.dir + "qvz3"), "theirs\n");
   EXPECT_TRUE(has(out, "left " + dir + ": it holds other files:\n  qvz3\n")) << out;
@@ -2895,7 +2896,7 @@ TEST(Setup, ABatteryFileLinkedToThePlayersOwnFileIsNamedAndKeptWithItsFolder) {
     out = p.setup("--prefix '" + folder + "'", &status);
     EXPECT_EQ(status, c.taken ? 0 : 1) << out;
     EXPECT_EQ(has(out, "started " + folder + "/qvz3 with\n"), c.taken) << out;
-    EXPECT_EQ(has(out, "did not put there:\n  qvz3.srm (a link, not a file the game keeps)\n"), !c.taken) << out;
+    EXPECT_EQ(has(out, "did not put there:\n  qvz3.srm (it is a link, not a file of the game's)\n"), !c.taken) << out;
     EXPECT_EQ(readFile(c.to), c.taken ? kSaves : "ab");
   }
 }

@@ -74,7 +74,8 @@ struct Checkout {
     for (const std::string& d : {co, co + "scripts", co + "src", co + "src/app", home, home + "bin"})
       mkdir(d.c_str(), 0755);
     EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/deps' '" QVZ_SOURCE_DIR
-                      "/scripts/qvz3.svg' '" + co + "scripts/' && cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" +
+                      "/scripts/qvz3.svg' '" + co + "scripts/' && cp -R '" QVZ_SOURCE_DIR "/scripts/lib' '" + co +
+                      "scripts/' && cp '" QVZ_SOURCE_DIR "/src/app/desktop.cmake' '" +
                       co + "src/app/'").c_str()),
               0);
     writeFile(co + "CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(checkout C)\nadd_subdirectory(src)\n");

@@ -34,6 +34,7 @@ trap 'rm -rf -- "$work"' EXIT
 
 mkdir -p "$work/co/scripts" "$work/bin" "$work/sudo" "$work/tools" "$work/tmp" "$work/calls"
 cp "$src/scripts/deps" "$work/co/scripts/deps"
+cp -R "$src/scripts/lib" "$work/co/scripts/"
 # Every command of the system but sudo, dpkg, dpkg-query and apt-get.
 for dir in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
   for f in "$dir"/*; do

@@ -18,6 +18,7 @@ say_fail() { echo "FAIL: $*"; fail=1; }
 co=$work/co
 mkdir -p "$co/scripts" "$co/tests/support"
 cp "$src/scripts/test" "$co/scripts/test"
+cp -R "$src/scripts/lib" "$co/scripts/"
 cp "$src/tests/support/ctest_summary.sh" "$co/tests/support/"
 printf '#!/bin/sh\nexit 0\n' >"$co/scripts/deps"
 chmod +x "$co/scripts/deps"
@@ -218,17 +219,17 @@ if command -v script >/dev/null; then
 fi
 
 # A user with no name in the passwd file, in a checkout it cannot write in:
-# the refusal names the user by number, on one line.
+# the refusal names the user by number, as setup does, on one line.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   uid=4242
   while getent passwd "$uid" >/dev/null; do uid=$((uid + 1)); done
   mkdir -p "$outer/nameless/scripts"
-  cp "$co/scripts/test" "$co/scripts/deps" "$outer/nameless/scripts/"
+  cp -R "$co/scripts/test" "$co/scripts/deps" "$co/scripts/lib" "$outer/nameless/scripts/"
   chmod 755 "$outer/nameless" "$outer/nameless/scripts"
   (cd / && setpriv --reuid="$uid" --regid="$uid" --clear-groups -- env HOME=/ "$outer/nameless/scripts/test") </dev/null >"$work/nameless.log" 2>&1
   rc=$?
   [ "$rc" -eq 1 ] || say_fail "a checkout the user cannot write in: status $rc, not 1"
-  expect nameless "^scripts/test: cannot write in $outer/nameless/build, where it builds and runs the tests: $uid may not change it. Run it in a checkout of your own.\$"
+  expect nameless "^scripts/test: cannot write in $outer/nameless/build, where it builds and runs the tests: the user $uid may not change it. Run it in a checkout of your own.\$"
   [ "$(wc -l <"$work/nameless.log")" -eq 1 ] || { say_fail "the refusal is not one line:"; cat "$work/nameless.log"; }
 else
   echo "not root (or no setpriv): a user with no name in the passwd file is not tried"
