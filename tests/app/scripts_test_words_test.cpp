@@ -59,7 +59,10 @@ TEST(ScriptsTest, ItsFirstLineSaysWhatItDoesAndHowLongAFirstBuildTakes) {
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const std::string top = tmpl + "/", co = top + "co/", bin = top + "bin/";
   for (const std::string& d : {co, co + "scripts", bin}) mkdir(d.c_str(), 0755);
-  ASSERT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/test' '" + co + "scripts/'").c_str()), 0);
+  ASSERT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/test' '" + co + "scripts/' && cp -R '" QVZ_SOURCE_DIR "/scripts/lib' '" +
+                    co + "scripts/'")
+                       .c_str()),
+            0);
   writeFile(co + "scripts/deps", "#!/bin/sh\necho 'scripts/deps ran'\n");
   writeFile(bin + "cmake", "#!/bin/sh\necho 'cmake ran' >&2\nexit 1\n");
   for (const std::string& f : {co + "scripts/deps", bin + "cmake"}) chmod(f.c_str(), 0755);

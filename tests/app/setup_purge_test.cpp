@@ -73,7 +73,7 @@ struct Purger {
   Purger() {
     for (const std::string& d : {co + "scripts", co + "src", co + "src/app", home + "bin"}) mkdir(d.c_str(), 0755);
     EXPECT_EQ(system(("cp '" QVZ_SOURCE_DIR "/scripts/setup' '" QVZ_SOURCE_DIR "/scripts/test' '" QVZ_SOURCE_DIR "/scripts/qvz3.svg' '" +
-                      co + "scripts/' && cp '" QVZ_SOURCE_DIR
+                      co + "scripts/' && cp -R '" QVZ_SOURCE_DIR "/scripts/lib' '" + co + "scripts/' && cp '" QVZ_SOURCE_DIR
                       "/src/app/desktop.cmake' '" + co + "src/app/'").c_str()),
               0);
     writeFile(co + "scripts/deps", "#!/bin/sh\nexit 0\n");
