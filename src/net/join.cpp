@@ -196,14 +196,18 @@ bool take_question(NetHost* h, uint32_t ip, uint32_t now, bool* tells) {
   auto* a = std::find_if(h->asked, end, [&](auto& e) { return asked_from(e, ip) && !asked_over(e, now); });
   *tells = a != end && a->tells;
   if (a == end) return false;
-  a->ms = 0;
+  *a = {};  // the word goes with its question
   return true;
 }
 
-// A guest's word that it reads MSG_HELD, for its address's question.
-void take_tell(NetHost* h, uint32_t ip) {
+// The port a datagram names (the asking guest's own).
+uint16_t named_port(const uint8_t* q) { return static_cast<uint16_t>(q[12] | q[13] << 8); }
+
+// A guest's word that it reads MSG_HELD, for its own question: the one of its
+// address from the port it names.
+void take_tell(NetHost* h, uint32_t ip, uint16_t port) {
   for (auto& a : h->asked)
-    if (asked_from(a, ip)) a.tells = true;
+    if (asked_from(a, ip) && a.port == port) a.tells = true;
 }
 
 // Whether a datagram is of this game, its length and the ROM's digest, with the magic given.
@@ -225,15 +229,18 @@ NetHost::Asked* question_entry(NetHost* h, uint32_t from, uint32_t now) {
 // answered (no larger than it came); one that finds none is neither. One of
 // an address known to run an earlier build is kept unanswered: it catches
 // nobody up there, but tells that the connection after it is this build's.
+// The word that its guest reads MSG_HELD is kept only while the questions
+// come from the port that said it: another guest's question from the
+// address (an earlier build that asks) is one that said no such word.
 void take_datagram(NetHost* h, uint8_t* q, size_t got, uint32_t from) {
-  if (a_question(q, got, h->rom_crc, NET_TELL_MAGIC)) return take_tell(h, from);
+  const uint16_t port = named_port(q);
+  if (a_question(q, got, h->rom_crc, NET_TELL_MAGIC)) return take_tell(h, from, port);
   if (!a_question(q, got, h->rom_crc)) return;
   const uint32_t now = net_clock();
   NetHost::Asked* a = question_entry(h, from, now);
   if (!a) return;
-  *a = {from, now | 1, a->ip == from && a->tells};
-  if (!adm_earlier(&h->admit, from, now))
-    q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+  *a = {from, now | 1, port, a->ip == from && a->port == port && a->tells};
+  if (!adm_earlier(&h->admit, from, now)) q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, port);
 }
 
 // The questions that came on the game's port.

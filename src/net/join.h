@@ -167,7 +167,8 @@ struct NetHost {
   int pend_count;
   PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
   bool asking;      // ask_sock is open
-  struct Asked { uint32_t ip, ms; bool tells; } asked[NET_ASKED];  // ms: when (0: none); tells: it reads MSG_HELD
+  // ms: when (0: none); port: the one the question names, its guest's; tells: that guest reads MSG_HELD
+  struct Asked { uint32_t ip, ms; uint16_t port; bool tells; } asked[NET_ASKED];
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];
