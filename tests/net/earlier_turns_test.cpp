@@ -85,4 +85,41 @@ TEST(EarlierBuildsTurns, BehindARelayAfterAnEarlierBuildTheRetryThatSaysItCatche
   EXPECT_EQ(v.friendTold.find("stopped"), std::string::npos) << v.friendTold;
 }
 
+// What a turn-away as an earlier build leaves of its address, and what its
+// next connection that asks nothing then is, worked by hand: shown by the
+// guest itself, the address runs an earlier build, on a line too slow to
+// wait for where its state took longer than a full reserve's waits last
+// (4,000 ms and 1 in 15 back: 4,285); turned away for what its address
+// showed alone, the address is as before that showing where it came after
+// it, and keeps a showing of another connection since it came.
+TEST(EarlierBuildsTurns, ATurnAwayLeavesItsAddressWhatItsGuestShowedAndNothingOfWhatItDidNot) {
+  const struct {
+    const char* what;
+    bool shown;
+    AdmBuild came;
+    uint32_t tookMs;
+    AdmBuild next;
+    AdmTurnKind nextTurn;  // with the reserve full
+  } cases[] = {
+      {"shown, its state 8 s", true, ADM_BUILD_WAITED, 8000, ADM_BUILD_EARLIER, TURN_REFUSE},
+      {"shown, its state 4,286 ms", true, ADM_BUILD_WAITED, 4286, ADM_BUILD_EARLIER, TURN_REFUSE},
+      {"shown, its state 4,285 ms", true, ADM_BUILD_WAITED, 4285, ADM_BUILD_EARLIER, TURN_GO},
+      {"for its address alone, shown before it came", false, ADM_BUILD_EARLIER, 8000, ADM_BUILD_WAITED, TURN_GO},
+      {"for its address alone, shown by another since it came", false, ADM_BUILD_WAITED, 8000, ADM_BUILD_EARLIER,
+       TURN_GO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetAdmit a;
+    uint32_t now = 100000;
+    adm_begin(&a, now);
+    adm_peer(&a, kOneAddress, now, true);
+    adm_earlier(&a, kOneAddress, now, true);  // the address's earlier showing
+    adm_turned_away_earlier(&a, kOneAddress, c.shown, c.came, c.tookMs, now += 1000);
+    const AdmBuild next = adm_build(&a, kOneAddress, false, now += 1000);
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(adm_turn(&a, {kOneAddress, now, 0, next}, now).kind, c.nextTurn);
+  }
+}
+
 }  // namespace
