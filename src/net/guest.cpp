@@ -252,8 +252,9 @@ void slow_state_text(const NetGuest* g, uint32_t took, char* out, size_t size) {
   const uint64_t trip = static_cast<uint64_t>(std::max(rtt, 0));
   if (trip * got + uint64_t(since) * len <= uint64_t(got) * NET_STATE_WAIT_MS) {
     const uint32_t waited = (took - since + 500) / 1000, paced = (since + 500) / 1000;
-    snprintf(out, size, "the host began to send the game's state %u s after this side's hello (%u of %u KiB came in the "
-             "%u s since)", waited, kib, of, paced);
+    snprintf(out, size,
+             "the host began to send the game's state %u s after this side's hello (%u of %u KiB came in the %u s since)",
+             waited, kib, of, paced);
     return;
   }
   const AdmStateWay way{got, since, std::max(g->still_ms, now - g->came_ms), rtt};

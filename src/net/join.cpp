@@ -752,7 +752,8 @@ bool give_game(NetHost* h, int i) {
   NetPending keep = h->pend[i];
   const uint32_t now = net_clock();
   const bool input = keep.answer[0] == MSG_INPUT, ran_on = h->solo_count != keep.out_solo;
-  if (ran_on && !keep.says && (input || adm_earlier(&h->admit, keep.ip, now))) return turn_away_earlier(h, i, input, now);
+  if (ran_on && !keep.says && (input || adm_earlier(&h->admit, keep.ip, now)))
+    return turn_away_earlier(h, i, input, now);
   // One that neither asked nor said it catches up (a relay that carries only
   // the connection, a guest that could not tell whether this host reads its
   // word) is caught up all the same, with no word before its first frame: a
