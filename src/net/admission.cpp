@@ -308,6 +308,24 @@ void adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now) {
   if (NetPeer* p = adm_peer(a, ip, now, true)) p->unwaitable_ms = now | 1;
 }
 
+AdmBuild adm_build(NetAdmit* a, uint32_t ip, bool asked, uint32_t now) {
+  // A question from an address that last showed an earlier build catches
+  // nobody up (another PC behind it may run one), but tells this build.
+  if (adm_earlier(a, ip, now)) return asked ? ADM_BUILD_WAITED : ADM_BUILD_EARLIER;
+  return asked || adm_caught_up(a, ip, now) ? ADM_BUILD_CATCHES_UP : ADM_BUILD_WAITED;
+}
+
+void adm_turned_away_earlier(NetAdmit* a, uint32_t ip, bool shown, AdmBuild came, uint32_t took_ms, uint32_t now) {
+  // A full reserve's waits last its 4 s and what comes back while they pass.
+  constexpr uint32_t kWaitsLast = NET_RESERVE_MS * NET_RESERVE_RATE / (NET_RESERVE_RATE - 1);
+  if (shown) {
+    adm_earlier(a, ip, now, true);
+    if (took_ms > kWaitsLast) adm_unwaitable(a, ip, now);
+  } else if (NetPeer* p = adm_peer(a, ip, now); p && came == ADM_BUILD_EARLIER) {
+    p->earlier_ms = 0;  // what another connection of the address showed since this one came stands
+  }
+}
+
 void adm_place_ended(NetAdmit* a, uint32_t ip, uint32_t ms, uint32_t now) {
   NetPeer* p = adm_peer(a, ip, now, true);
   if (!p) return;
@@ -358,11 +376,11 @@ namespace {
 enum AdmTurnFact : uint8_t {
   ADM_TURN_BARRED = 1,      // the host's player does not take the address again
   ADM_TURN_PENALTY = 2,     // its address waits for what its guests did (adm_misdone)
-  ADM_TURN_UNWAITABLE = 4,  // it did not ask the catch-up question, and its address last showed an earlier
-                            // build on a line the waits ran out for, both in the memory
+  ADM_TURN_UNWAITABLE = 4,  // an earlier build (ADM_BUILD_EARLIER), its address's line one the waits ran
+                            // out for in the memory
   ADM_TURN_SENDS = 8,       // NET_SENDS_PER_ADDR states on their way to its address
   ADM_TURN_PAID = 16,       // the game does not wait for it, or the reserve holds what the waits need
-  ADM_TURN_UNHELD = 32,     // it needs no more than a turn's worth (not known to run an earlier build)
+  ADM_TURN_UNHELD = 32,     // it needs no more than a turn's worth: not an earlier build
   ADM_TURN_EARLY = 64,      // its hello is less than NET_TURN_WAIT_MS old
   ADM_TURN_BACK = 128,      // the reserve's debt is paid by NET_TURN_LAST_MS after its hello
 };
@@ -371,7 +389,7 @@ enum AdmTurnSeconds : uint8_t {
   ADM_SECONDS_NONE,
   ADM_SECONDS_PENALTY,    // until its address's wait is over
   ADM_SECONDS_FORGOTTEN,  // until the host forgets the earlier build or the line too slow for it
-  ADM_SECONDS_RESERVE,    // until the reserve holds what the waits for it need
+  ADM_SECONDS_RESERVE,    // until the reserve holds what the waits for an earlier build need, all of it
 };
 // What the log says of it.
 enum AdmTurnLog : uint8_t {
@@ -403,9 +421,8 @@ constexpr AdmTurnRule kTurnRules[] = {
     // An earlier build on a line the waits cannot pay for would be waited
     // for and turned away again: the address is not taken while the host
     // remembers both, told in words every earlier build's guest knows, and
-    // leaves the line. A guest that asked the catch-up question, as only
-    // this build does, is none of that: the earlier build's penalty is not
-    // its.
+    // leaves the line. A guest that asked the catch-up question is none of
+    // that (adm_build): the earlier build's penalty is not its.
     {ADM_TURN_UNWAITABLE, TURN_REFUSE, TOLD_ADDRESS_WAITS, ADM_SECONDS_FORGOTTEN,
      "an earlier version on a line too slow to wait for", ADM_LOG_EVERY, false, true},
     // Its address has its share of the states on their way.
@@ -435,34 +452,35 @@ const AdmTurnRule& turn_rule(uint8_t facts) {
   return kTurnRules[std::size(kTurnRules) - 1];
 }
 
-// Whether the address's guest last showed an earlier build, on a line the
-// waits ran out for, both in the memory.
-bool unwaitable(NetAdmit* a, const NetPeer* p, uint32_t ip, uint32_t now) {
-  return p && adm_earlier(a, ip, now) && within(now, p->unwaitable_ms, NET_MEMORY_MS);
-}
+// The earlier-build rule of a turn, decided here alone from the build the
+// connection came as: an earlier build needs all of the reserve for the
+// waits, and is refused at once where its address's line is one they ran
+// out for; one waited for needs a turn's worth, and goes unheld short of
+// that; one that catches up needs nothing. By AdmBuild:
+constexpr int32_t kWaitsNeed[] = {INT32_MIN, NET_TURN_MS, BUCKET_RESERVE.cap};
 
 uint8_t turn_facts(NetAdmit* a, const NetPeer* p, const AdmWaiting& w, int32_t reserve, uint32_t now) {
   const uint32_t waited = now - w.hello_ms;
   const uint32_t back = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
   const bool barred = adm_barred(a, w.ip), penalty = under_penalty(p, now);
-  const bool earlier = !w.asked && unwaitable(a, p, w.ip, now);
+  const bool earlier = w.build == ADM_BUILD_EARLIER;
+  const bool unwaitable = earlier && p && within(now, p->unwaitable_ms, NET_MEMORY_MS);
   const bool sends = w.sending_to_addr >= NET_SENDS_PER_ADDR;
-  const bool paid = !w.waited_for || reserve >= w.needs;
-  const bool unheld = w.needs <= static_cast<int32_t>(NET_TURN_MS);
+  const bool paid = reserve >= kWaitsNeed[w.build];
   const bool early = waited < NET_TURN_WAIT_MS, back_in_time = waited + back < NET_TURN_LAST_MS;
-  return static_cast<uint8_t>(ADM_TURN_BARRED * barred | ADM_TURN_PENALTY * penalty | ADM_TURN_UNWAITABLE * earlier |
-                              ADM_TURN_SENDS * sends | ADM_TURN_PAID * paid | ADM_TURN_UNHELD * unheld |
-                              ADM_TURN_EARLY * early | ADM_TURN_BACK * back_in_time);
+  return static_cast<uint8_t>(ADM_TURN_BARRED * barred | ADM_TURN_PENALTY * penalty |
+                              ADM_TURN_UNWAITABLE * unwaitable | ADM_TURN_SENDS * sends | ADM_TURN_PAID * paid |
+                              ADM_TURN_UNHELD * !earlier | ADM_TURN_EARLY * early | ADM_TURN_BACK * back_in_time);
 }
 
-uint32_t turn_seconds(AdmTurnSeconds how, const NetPeer* p, const AdmWaiting& w, int32_t reserve, uint32_t now) {
+uint32_t turn_seconds(AdmTurnSeconds how, const NetPeer* p, int32_t reserve, uint32_t now) {
   switch (how) {
     case ADM_SECONDS_PENALTY:
       return (p->wait_until - now + 999) / 1000;
     case ADM_SECONDS_FORGOTTEN:
       return (NET_MEMORY_MS - std::max(age(now, p->earlier_ms), age(now, p->unwaitable_ms)) + 999) / 1000;
     case ADM_SECONDS_RESERVE:
-      return seconds_until(reserve, w.needs);
+      return seconds_until(reserve, BUCKET_RESERVE.cap);
     case ADM_SECONDS_NONE:
       break;
   }
@@ -493,7 +511,7 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   NetPeer* peer = adm_peer(a, w.ip, now);
   const int32_t reserve = adm_reserve(a, now);
   const AdmTurnRule& r = turn_rule(turn_facts(a, peer, w, reserve, now));
-  return {r.kind, r.told, turn_seconds(r.seconds, peer, w, reserve, now), turn_logged(a, peer, r), r.unheld, r.gone};
+  return {r.kind, r.told, turn_seconds(r.seconds, peer, reserve, now), turn_logged(a, peer, r), r.unheld, r.gone};
 }
 
 bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {

@@ -48,7 +48,7 @@ struct NetPeer {
   uint32_t acts;       // how many such acts since NET_MEMORY_MS before cost_ms
   uint32_t earlier_ms; // when its guest last showed it runs an earlier build, which cannot catch up
   uint32_t caught_ms;  // when its guest last said it catches up and did
-  uint32_t unwaitable_ms;  // when the game's waits last ran out before its earlier build's state was through
+  uint32_t unwaitable_ms;  // when its earlier build's state last took longer than the whole reserve waits
   uint32_t ended_ms;   // when its last game ended (0: none in the memory)
   uint32_t held;       // ms its places held at the host and ended without its game, since held_ms
   uint32_t held_ms;    // the end of the first of them within NET_SHARE_MS (0: none)
@@ -148,6 +148,29 @@ bool adm_caught_up(NetAdmit* a, uint32_t ip, uint32_t now, bool mark = false);
 // Its guest, of an earlier build, is on a line too slow for the game's waits
 // to pay its state: its next turns are refused at once, no time promised.
 void adm_unwaitable(NetAdmit* a, uint32_t ip, uint32_t now);
+// What the host knows of a connection's build as it comes, from whether it
+// asked the catch-up question (only this build's guest and b6481f1's ask)
+// and what its address's guests showed in the memory.
+enum AdmBuild : uint8_t {
+  ADM_BUILD_CATCHES_UP,  // its question counts (its address showed no earlier build), or its address's
+                         // guest last caught up: the game does not wait for it
+  ADM_BUILD_WAITED,      // waited for at the state's frame, what it says with its confirmation decides
+  ADM_BUILD_EARLIER,     // it asked nothing, and its address last showed an earlier build, which cannot
+                         // catch up: its state goes once the game's waits hold all of it
+};
+AdmBuild adm_build(NetAdmit* a, uint32_t ip, bool asked, uint32_t now);
+// A guest turned away as an earlier build, which cannot catch up. shown: by
+// what it did itself (its first input, a hang-up at the first frame sent to
+// catch it up): its address is known to run one, and on a line too slow to
+// wait for where its state took (took_ms, to the last byte acknowledged)
+// longer than a full reserve's waits last, whether they held the game for
+// it or not.
+// Otherwise it was turned away for what its address showed alone: where that
+// was shown before it came (it came as ADM_BUILD_EARLIER), as a guest of
+// this build behind a relay of the connection alone is turned away too,
+// which connects again at once saying that it catches up, the address is no
+// longer held to it; what another connection showed since it came stands.
+void adm_turned_away_earlier(NetAdmit* a, uint32_t ip, bool shown, AdmBuild came, uint32_t took_ms, uint32_t now);
 // The places are shared by turns: with every place held, a place not
 // confirmed goes for a connection from an address whose places held the
 // host less, by more than a guest's whole wait (NET_STATE_WAIT_MS), within
@@ -211,16 +234,13 @@ inline NetTold net_told_host_kind(NetTold guest_kind) {
 // ---- whose turn
 
 // A good hello's state goes at once (adm_may_visit decides when its game
-// begins; the line, whose it is), to an address known to run an earlier
-// build once the game's waits are full.
+// begins; the line, whose it is), to an earlier build's once the game's
+// waits are full.
 struct AdmWaiting {
   uint32_t ip;
   uint32_t hello_ms;     // when its hello was good
   int sending_to_addr;   // states on their way to its address
-  bool waited_for = false;  // it does not catch up: the game waits for it while the state goes
-  int32_t needs = NET_TURN_MS;  // of the reserve for the waits (all of it for an address known to run an earlier build)
-  bool asked = false;  // its address asked the catch-up question as it came: a guest of this build, whatever
-                       // an earlier build did from its address
+  AdmBuild build = ADM_BUILD_CATCHES_UP;  // as the connection came (adm_build)
 };
 enum AdmTurnKind : uint8_t { TURN_GO, TURN_WAIT, TURN_REFUSE };
 struct AdmTurn {

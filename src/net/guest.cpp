@@ -195,7 +195,7 @@ NetGuestPhase begin_state(NetGuest* g, Snes* snes) {
   memcpy(hello, NET_MAGIC, 8);
   net_put32(hello + 8, net_rom_crc);
   if (!net_send_msg(g->s, MSG_HELLO, hello, 12, send_by(g->deadline))) return join_failed(g, snes, kNoAnswer, true);
-  g->came_ms = net_clock(), g->still_ms = 0;
+  g->came_ms = g->began_ms = 0, g->still_ms = 0;
   return GUEST_STATE;
 }
 
@@ -239,15 +239,27 @@ bool came_too_slowly(const NetGuest* g, uint32_t took) {
   return got >= len / 8 && uint64_t(took) * len > uint64_t(got) * NET_STATE_WAIT_MS;
 }
 
-// A state that came too slowly: whether the line stopped a while, its
-// round trip held TCP back, or its pace was too slow, by what this side saw.
+// A state that came too slowly: whether the host began to send it too late
+// (at the pace it came, it would have come in time had it begun a round
+// trip after the hello), or, from its first bytes on, the line stopped a
+// while, its round trip held TCP back, or its pace was too slow, by what
+// this side saw (a stop only where bytes stopped coming once they began).
 void slow_state_text(const NetGuest* g, uint32_t took, char* out, size_t size) {
   const uint32_t len = net_get32(&g->in[1]), got = static_cast<uint32_t>(g->in.size() - 5);
-  const uint32_t now = net_clock();
-  const AdmStateWay way{got, took, std::max(g->still_ms, now - g->came_ms), net_trip(g->round_trip, g->s)};
+  const uint32_t now = net_clock(), since = now - g->began_ms;
+  const uint32_t kib = got / 1024, of = len / 1024, s = (took + 500) / 1000;
+  const int rtt = net_trip(g->round_trip, g->s);
+  const uint64_t trip = static_cast<uint64_t>(std::max(rtt, 0));
+  if (trip * got + uint64_t(since) * len <= uint64_t(got) * NET_STATE_WAIT_MS) {
+    const uint32_t waited = (took - since + 500) / 1000, paced = (since + 500) / 1000;
+    snprintf(out, size,
+             "the host began to send the game's state %u s after this side's hello (%u of %u KiB came in the %u s since)",
+             waited, kib, of, paced);
+    return;
+  }
+  const AdmStateWay way{got, since, std::max(g->still_ms, now - g->came_ms), rtt};
   NetToldArgs a;
   const NetTold why = adm_late_state(now, now, way, &a);
-  const uint32_t kib = got / 1024, of = len / 1024, s = (took + 500) / 1000;
   if (why == TOLD_CUT)
     snprintf(out, size, "the connection stopped for %u s while the game's state came (%u of %u KiB came in %u s)", a.a,
              kib, of, s);
@@ -303,9 +315,11 @@ const char* first_unfit(NetGuest* g) {
   return nullptr;
 }
 
-// Bytes of the state came: the longest stretch none came, as long as it was.
+// Bytes of the state came: the longest stretch none came since the first
+// (before them the host had not begun), as long as it was.
 void state_came(NetGuest* g) {
   const uint32_t now = net_clock();
+  if (!g->began_ms) g->began_ms = now | 1, g->came_ms = now;
   g->still_ms = std::max(g->still_ms, now - g->came_ms), g->came_ms = now;
 }
 

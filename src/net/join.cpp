@@ -196,14 +196,18 @@ bool take_question(NetHost* h, uint32_t ip, uint32_t now, bool* tells) {
   auto* a = std::find_if(h->asked, end, [&](auto& e) { return asked_from(e, ip) && !asked_over(e, now); });
   *tells = a != end && a->tells;
   if (a == end) return false;
-  a->ms = 0;
+  *a = {};  // the word goes with its question
   return true;
 }
 
-// A guest's word that it reads MSG_HELD, for its address's question.
-void take_tell(NetHost* h, uint32_t ip) {
+// The port a datagram names (the asking guest's own).
+uint16_t named_port(const uint8_t* q) { return static_cast<uint16_t>(q[12] | q[13] << 8); }
+
+// A guest's word that it reads MSG_HELD, for its own question: the one of its
+// address from the port it names.
+void take_tell(NetHost* h, uint32_t ip, uint16_t port) {
   for (auto& a : h->asked)
-    if (asked_from(a, ip)) a.tells = true;
+    if (asked_from(a, ip) && a.port == port) a.tells = true;
 }
 
 // Whether a datagram is of this game, its length and the ROM's digest, with the magic given.
@@ -225,15 +229,18 @@ NetHost::Asked* question_entry(NetHost* h, uint32_t from, uint32_t now) {
 // answered (no larger than it came); one that finds none is neither. One of
 // an address known to run an earlier build is kept unanswered: it catches
 // nobody up there, but tells that the connection after it is this build's.
+// The word that its guest reads MSG_HELD comes after each question, from the
+// port it names, and is that question's alone: another guest's question
+// from the address (an earlier build that asks) is one that said no such word.
 void take_datagram(NetHost* h, uint8_t* q, size_t got, uint32_t from) {
-  if (a_question(q, got, h->rom_crc, NET_TELL_MAGIC)) return take_tell(h, from);
+  const uint16_t port = named_port(q);
+  if (a_question(q, got, h->rom_crc, NET_TELL_MAGIC)) return take_tell(h, from, port);
   if (!a_question(q, got, h->rom_crc)) return;
   const uint32_t now = net_clock();
   NetHost::Asked* a = question_entry(h, from, now);
   if (!a) return;
-  *a = {from, now | 1, a->ip == from && a->tells};
-  if (!adm_earlier(&h->admit, from, now))
-    q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, static_cast<uint16_t>(q[12] | q[13] << 8));
+  *a = {from, now | 1, port, false};
+  if (!adm_earlier(&h->admit, from, now)) q[7] = '!', plat_sendto(h->ask_sock, q, 12, from, port);
 }
 
 // The questions that came on the game's port.
@@ -281,28 +288,24 @@ bool make_room(NetHost* h, PlatSocket c, uint32_t ip, bool asked, int* before, u
 }
 
 // A new place for connection c from ip, its hello to come.
-void add_place(NetHost* h, PlatSocket c, uint32_t ip, bool asked, bool question, bool tells, uint32_t now) {
+void add_place(NetHost* h, PlatSocket c, uint32_t ip, AdmBuild build, bool asked, bool tells, uint32_t now) {
   NetPending& p = h->pend[h->pend_count++] = NetPending{};
   p.sock = c;
   p.ip = ip;
   p.came_ms = p.hello_ms = now;  // until the hello is whole: when the connection came
   p.deadline = now + NET_HELLO_DEADLINE_MS;
-  p.catch_up = asked, p.asked = question, p.tells = tells;
+  p.build = build, p.catch_up = asked, p.tells = tells;
 }
 
 // A new connection c from ip takes a place, or is refused.
 void take_connection(NetHost* h, PlatSocket c, uint32_t ip, int* before) {
   net_set_mode(c, true, 0);
   const uint32_t now = net_clock();
-  // A question (none counts for an address known to run an earlier build),
-  // or a guest from its address that caught up: the game does not wait for it.
-  // A question at all, which only this build asks, tells this build: the
-  // earlier build's penalty of its address is not this connection's.
   bool tells = false;
-  const bool question = take_question(h, ip, now, &tells);
-  const bool asked = (question && !adm_earlier(&h->admit, ip, now)) || adm_caught_up(&h->admit, ip, now);
+  const AdmBuild build = adm_build(&h->admit, ip, take_question(h, ip, now, &tells), now);
+  const bool asked = build == ADM_BUILD_CATCHES_UP;
   if (h->pend_count == NET_MAX_PENDING && !make_room(h, c, ip, asked, before, now)) return;
-  add_place(h, c, ip, asked, question, tells, now);
+  add_place(h, c, ip, build, asked, tells, now);
 }
 
 // Takes the connections that are waiting in the listen queue; when every
@@ -540,11 +543,10 @@ bool ended_waiting(NetHost* h, int i) {
 bool sending_to(const NetPending& q, uint32_t ip) { return q.ip == ip && q.phase >= PHASE_SENDING; }
 
 // What adm_turn sees of a place waiting for its turn.
-AdmWaiting waiting(NetHost* h, const NetPending* p, uint32_t now) {
+AdmWaiting waiting(NetHost* h, const NetPending* p) {
   auto toAddr = [p](const NetPending& q) { return sending_to(q, p->ip); };
   const int sending = static_cast<int>(std::count_if(h->pend, h->pend + h->pend_count, toAddr));
-  const bool earlier = !p->asked && adm_earlier(&h->admit, p->ip, now);  // an earlier build's, as its address's was
-  return {p->ip, p->hello_ms, sending, !p->catch_up, earlier ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS), p->asked};
+  return {p->ip, p->hello_ms, sending, p->build};
 }
 
 // A turn refused: logged where the admission says so, and place i ends.
@@ -559,7 +561,7 @@ bool offer_turn(NetHost* h, int i, Snes* snes) {
   if (ended_waiting(h, i)) return false;
   NetPending* p = &h->pend[i];
   const uint32_t now = net_clock();
-  const AdmTurn turn = adm_turn(&h->admit, waiting(h, p, now), now);
+  const AdmTurn turn = adm_turn(&h->admit, waiting(h, p), now);
   if (turn.kind == TURN_WAIT) return true;
   if (turn.kind == TURN_REFUSE) return refuse_turn(h, i, turn), false;
   if (!begin_state_send(h, p, snes)) return end_place(h, i, PLACE_GONE), false;
@@ -678,13 +680,13 @@ void take_in(NetHost* h) {
   h->in_game = true;
 }
 
-// A guest of an earlier build, which cannot catch up: turned away at no
-// cost, its address then waited for (or told at once, on a line too slow to
-// wait for its state, that it is). False, as the game is not given.
-bool turn_away_earlier(NetHost* h, int i, uint32_t now) {
+// A guest of an earlier build, which cannot catch up (shown: by what it did
+// itself, else for what its address showed before): turned away at no cost,
+// what the admission keeps of it by the time its state took. False, as the
+// game is not given.
+bool turn_away_earlier(NetHost* h, int i, bool shown, uint32_t now) {
   const NetPending& p = h->pend[i];
-  adm_earlier(&h->admit, p.ip, now, true);
-  if (p.outran) adm_unwaitable(&h->admit, p.ip, now);
+  adm_turned_away_earlier(&h->admit, p.ip, shown, p.build, p.delivered_ms - p.out_ms, now);
   drop_place(h, i, TOLD_EARLIER_BUILD);
   return false;
 }
@@ -750,7 +752,8 @@ bool give_game(NetHost* h, int i) {
   NetPending keep = h->pend[i];
   const uint32_t now = net_clock();
   const bool input = keep.answer[0] == MSG_INPUT, ran_on = h->solo_count != keep.out_solo;
-  if (ran_on && !keep.says && (input || adm_earlier(&h->admit, keep.ip, now))) return turn_away_earlier(h, i, now);
+  if (ran_on && !keep.says && (input || adm_earlier(&h->admit, keep.ip, now)))
+    return turn_away_earlier(h, i, input, now);
   // One that neither asked nor said it catches up (a relay that carries only
   // the connection, a guest that could not tell whether this host reads its
   // word) is caught up all the same, with no word before its first frame: a
@@ -812,7 +815,7 @@ NetTold catch_up_exchange(const NetHost* h, NetPending* p, uint32_t upto, bool l
 // no guest sends. One late is its line's or its machine's. False.
 bool end_catching_up(NetHost* h, NetTold why, bool caught, uint32_t now) {
   const NetPending* p = &h->pend[0];
-  if (p->probed && !caught) return turn_away_earlier(h, 0, now);
+  if (p->probed && !caught) return turn_away_earlier(h, 0, true, now);
   if (p->answer_len >= 5 && p->answer[0] == MSG_INPUT && adm_earlier(&h->admit, p->ip, now, true))
     why = TOLD_EARLIER_BUILD;
   else if (wrong_answer(p))
@@ -861,8 +864,9 @@ bool holds_game(const NetPending& p) { return p.phase >= PHASE_SENDING && !unwai
 // earlier build is turned away, any other catches up if it says so.
 void unhold(NetHost* h, int i, uint32_t now) {
   NetPending& p = h->pend[i];
-  if (p.answer[0] == MSG_INPUT || adm_earlier(&h->admit, p.ip, now)) return drop_place(h, i, TOLD_EARLIER_BUILD);
-  p.unheld = true, p.outran = !p.delivered;
+  const bool input = p.answer[0] == MSG_INPUT;
+  if (input || adm_earlier(&h->admit, p.ip, now)) return static_cast<void>(turn_away_earlier(h, i, input, now));
+  p.unheld = true;
 }
 
 // The waits ran out: the places that held the game hold it no longer (where

@@ -99,7 +99,7 @@ enum NetPhase : uint8_t {
 // What adm_victim sees of it, and the rest.
 struct NetPending : AdmPlace {
   NetPhase phase;
-  bool asked;  // its address asked the question as it came, answered or not: a guest of this build
+  AdmBuild build;  // as it came: whether its question counts, or it is an earlier build's (adm_build)
   bool tells, held_told;  // it reads MSG_HELD; it has been sent one
   PlatSocket sock = PLAT_NO_SOCKET;
   uint8_t hello[17];
@@ -118,7 +118,6 @@ struct NetPending : AdmPlace {
   uint8_t answer[14];     // the guest's MSG_HAVE_STATE (and MSG_CATCH_ME_UP) or first input, then MSG_CAUGHT_UP
   int answer_len;
   bool unheld, says;  // the game waits no more for it; it said MSG_CATCH_ME_UP
-  bool outran;  // the game's waits ran out before its state was through
   bool probed;  // caught up though it neither asked nor said so: an earlier build hangs up at the first frame
   uint32_t sent_k, catch_by;  // of the frames since the state, those sent to it; by when it says it caught up
 };
@@ -167,7 +166,8 @@ struct NetHost {
   int pend_count;
   PlatSocket ask_sock = PLAT_NO_SOCKET;  // the questions of guests that catch up, on the game's port
   bool asking;      // ask_sock is open
-  struct Asked { uint32_t ip, ms; bool tells; } asked[NET_ASKED];  // ms: when (0: none); tells: it reads MSG_HELD
+  // ms: when (0: none); port: the one the question names, its guest's; tells: that guest reads MSG_HELD
+  struct Asked { uint32_t ip, ms; uint16_t port; bool tells; } asked[NET_ASKED];
   // The buttons of the host's frames while it waits for a guest (player 1's
   // | player 2's << 16), by solo_count; solo_ran: the last poll let one run.
   uint32_t solo[NET_SOLO_FRAMES];
@@ -228,7 +228,9 @@ struct NetGuest {
   uint32_t have;           // the FNV-1a of the state message's payload
   uint32_t ran, sent;      // frames caught up with; frames the host had sent
   bool confirmed;          // MSG_HAVE_STATE sent
-  uint32_t came_ms, still_ms;  // of the state: when bytes last came; the longest stretch none came
+  // Of the state: when its first bytes came (0: none yet), when bytes last came, the longest stretch none
+  // came between them
+  uint32_t began_ms, came_ms, still_ms;
   bool caught_said;        // MSG_CAUGHT_UP sent
   uint32_t held_s, held_ms;  // the host's MSG_HELD: its seconds (0: none came), when it came
   std::vector<uint8_t> in;   // read, not handled yet (what follows the start is the lockstep's)

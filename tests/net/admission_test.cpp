@@ -302,7 +302,7 @@ TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
   const uint32_t start = now;
   while (now - start < 600000) {
     const bool waited = ip % 2;
-    const AdmTurn t = adm_turn(&a, {ip, hello, 0, waited}, now);
+    const AdmTurn t = adm_turn(&a, {ip, hello, 0, waited ? ADM_BUILD_WAITED : ADM_BUILD_CATCHES_UP}, now);
     if (t.kind == TURN_GO && waited) {
       for (uint32_t held = 0; held < 2000 && !t.unheld && adm_spend_waits(&a, 16, now += 16) > 0; held += 16) lost += 16;
     } else if (t.kind == TURN_GO && adm_may_visit(&a, hello, now)) {
@@ -331,14 +331,14 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   uint32_t now = 50000;
   adm_begin(&a, now);
   adm_spend_waits(&a, NET_RESERVE_MS + 200, now);
-  auto turn = [&](uint32_t since, int32_t needs = NET_TURN_MS) {
-    return adm_turn(&a, {kFriend, now - since, 0, true, needs}, now);
+  auto turn = [&](uint32_t since, AdmBuild build = ADM_BUILD_WAITED) {
+    return adm_turn(&a, {kFriend, now - since, 0, build}, now);
   };
   EXPECT_EQ(turn(0).kind, TURN_GO);
   EXPECT_TRUE(turn(0).unheld);
   EXPECT_FALSE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
   EXPECT_EQ(adm_debt_seconds(&a, now), (200 * NET_RESERVE_RATE + 999) / 1000);
-  const int32_t all = BUCKET_RESERVE.cap;
+  const AdmBuild all = ADM_BUILD_EARLIER;  // it needs all of the reserve
   EXPECT_EQ(turn(NET_TURN_WAIT_MS, all).kind, TURN_WAIT);
   EXPECT_EQ(turn(NET_TURN_LAST_MS, all).kind, TURN_REFUSE);
   EXPECT_EQ(turn(NET_TURN_LAST_MS, all).told, TOLD_SHORT_OF_TIME);
@@ -360,33 +360,32 @@ TEST(Admission, ATurnMeetsTheFirstOfItsSituationsThatHolds) {
     int32_t spent;       // of the reserve, at the turn
     uint32_t waited;     // since its hello
     int sending;         // states on their way to its address
-    bool waitedFor;
-    int32_t needs;
+    AdmBuild build;      // an earlier build needs all of the reserve; one that catches up is not waited for
     AdmTurnKind kind;
     NetTold told;
     uint32_t seconds;
     const char* logged;
     bool unheld;
   } cases[] = {
-      {"barred, whatever else holds", true, true, 5000, 6500, 2, true, 4000, TURN_REFUSE, TOLD_NOT_AGAIN, 0,
+      {"barred, whatever else holds", true, true, 5000, 6500, 2, ADM_BUILD_EARLIER, TURN_REFUSE, TOLD_NOT_AGAIN, 0,
        "the host's player does not take this address again", false},
-      {"an act 1 s ago: 60 - 1 = 59 s left", false, true, 5000, 6500, 2, true, 4000, TURN_REFUSE, TOLD_ADDRESS_WAITS,
-       59, "its guests did what no guest of the game does", false},
-      {"two states on their way to its address", false, false, 0, 0, 2, true, 1300, TURN_REFUSE,
+      {"an act 1 s ago: 60 - 1 = 59 s left", false, true, 5000, 6500, 2, ADM_BUILD_EARLIER, TURN_REFUSE,
+       TOLD_ADDRESS_WAITS, 59, "its guests did what no guest of the game does", false},
+      {"two states on their way to its address", false, false, 0, 0, 2, ADM_BUILD_WAITED, TURN_REFUSE,
        TOLD_ADDRESS_CONNECTIONS, 0, "too many connections at once", false},
-      {"the reserve holds the turn: 4,000 - 2,700 = 1,300", false, false, 2700, 0, 1, true, 1300, TURN_GO,
+      {"the reserve holds the turn: 4,000 - 2,700 = 1,300", false, false, 2700, 0, 1, ADM_BUILD_WAITED, TURN_GO,
        TOLD_NOTHING, 0, nullptr, false},
-      {"one that catches up, in a debt of 1,000", false, false, 5000, 0, 1, false, 4000, TURN_GO, TOLD_NOTHING, 0,
-       nullptr, false},
-      {"1,299 in it, a turn's worth short by 1: unheld", false, false, 2701, 0, 0, true, 1300, TURN_GO, TOLD_NOTHING,
-       0, nullptr, true},
+      {"one that catches up, in a debt of 1,000", false, false, 5000, 0, 1, ADM_BUILD_CATCHES_UP, TURN_GO, TOLD_NOTHING,
+       0, nullptr, false},
+      {"1,299 in it, a turn's worth short by 1: unheld", false, false, 2701, 0, 0, ADM_BUILD_WAITED, TURN_GO,
+       TOLD_NOTHING, 0, nullptr, true},
       {"an earlier build's address, 2,999 ms into its wait, 1,000 in debt (15 s back)", false, false, 5000, 2999, 0,
-       true, 4000, TURN_WAIT, TOLD_NOTHING, 0, nullptr, false},
-      {"its wait out, 100 in debt, back 1,500 ms later: 6,499 + 1,500 = 7,999", false, false, 4100, 6499, 0, true,
-       4000, TURN_WAIT, TOLD_NOTHING, 0, nullptr, false},
-      {"100 in debt back at 6,500 + 1,500 = 8,000: the whole 4,100 back in 61.5 s", false, false, 4100, 6500, 0, true,
-       4000, TURN_REFUSE, TOLD_SHORT_OF_TIME, 62, "the host is short of time for new guests", false},
-      {"its wait out, 1,000 in debt: the whole 5,000 back in 75 s", false, false, 5000, 3000, 0, true, 4000,
+       ADM_BUILD_EARLIER, TURN_WAIT, TOLD_NOTHING, 0, nullptr, false},
+      {"its wait out, 100 in debt, back 1,500 ms later: 6,499 + 1,500 = 7,999", false, false, 4100, 6499, 0,
+       ADM_BUILD_EARLIER, TURN_WAIT, TOLD_NOTHING, 0, nullptr, false},
+      {"100 in debt back at 6,500 + 1,500 = 8,000: the whole 4,100 back in 61.5 s", false, false, 4100, 6500, 0,
+       ADM_BUILD_EARLIER, TURN_REFUSE, TOLD_SHORT_OF_TIME, 62, "the host is short of time for new guests", false},
+      {"its wait out, 1,000 in debt: the whole 5,000 back in 75 s", false, false, 5000, 3000, 0, ADM_BUILD_EARLIER,
        TURN_REFUSE, TOLD_SHORT_OF_TIME, 75, "the host is short of time for new guests", false},
   };
   for (const auto& c : cases) {
@@ -397,7 +396,7 @@ TEST(Admission, ATurnMeetsTheFirstOfItsSituationsThatHolds) {
     if (c.acted) adm_misdone(&a, kFriend, now - 1000);
     if (c.barred) adm_bar(&a, kFriend);
     adm_spend_waits(&a, static_cast<uint32_t>(c.spent), now);
-    const AdmTurn t = adm_turn(&a, {kFriend, now - c.waited, c.sending, c.waitedFor, c.needs}, now);
+    const AdmTurn t = adm_turn(&a, {kFriend, now - c.waited, c.sending, c.build}, now);
     EXPECT_EQ(t.kind, c.kind);
     EXPECT_EQ(t.told, c.told);
     EXPECT_EQ(t.seconds, c.seconds);
@@ -422,10 +421,10 @@ TEST(Admission, ARefusalIsLoggedOnceForEachActAndEachShortage) {
   // 1,000 in debt: an earlier build's address past its 3 s is told to come back.
   const char* shortOf = "the host is short of time for new guests";
   adm_spend_waits(&a, 5000, now);
-  auto earlier = [&](uint32_t ip) { return adm_turn(&a, {ip, now - NET_TURN_WAIT_MS, 0, true, 4000}, now); };
+  auto earlier = [&](uint32_t ip) { return adm_turn(&a, {ip, now - NET_TURN_WAIT_MS, 0, ADM_BUILD_EARLIER}, now); };
   EXPECT_STREQ(earlier(kFriend).logged, shortOf);
   EXPECT_STREQ(earlier(kFriend + 1).logged, nullptr);
-  EXPECT_EQ(adm_turn(&a, {kFriend + 2, now, 0, false}, now).kind, TURN_GO);  // one that catches up goes
+  EXPECT_EQ(adm_turn(&a, {kFriend + 2, now, 0, ADM_BUILD_CATCHES_UP}, now).kind, TURN_GO);  // one that catches up goes
   EXPECT_STREQ(earlier(kFriend).logged, shortOf);
   EXPECT_STREQ(earlier(kFriend).logged, nullptr);
 }
@@ -684,8 +683,8 @@ TEST(Admission, ShortOfTheWaitsOnlyAnEarlierBuildWaitsForThem) {
   adm_begin(&a, now);
   adm_spend_waits(&a, BUCKET_RESERVE.cap - 100, now);
   auto turn = [&](uint32_t ip) {
-    const int32_t needs = adm_earlier(&a, ip, now) ? BUCKET_RESERVE.cap : int32_t(NET_TURN_MS);
-    return adm_turn(&a, {ip, now - NET_TURN_WAIT_MS, 0, true, needs}, now);
+    const AdmBuild build = adm_earlier(&a, ip, now) ? ADM_BUILD_EARLIER : ADM_BUILD_WAITED;
+    return adm_turn(&a, {ip, now - NET_TURN_WAIT_MS, 0, build}, now);
   };
   AdmTurn t = turn(kFriend);
   EXPECT_EQ(t.kind, TURN_GO);
@@ -885,7 +884,7 @@ TEST(Admission, AnEarlierBuildOnALineTooSlowToWaitForIsToldWhenItsAddressIsTaken
   for (const auto& t : tries) {
     SCOPED_TRACE(t.later);
     const uint32_t now = shown + t.later;
-    const AdmTurn turn = adm_turn(&a, {kFriend, now, 0, true, BUCKET_RESERVE.cap}, now);
+    const AdmTurn turn = adm_turn(&a, {kFriend, now, 0, adm_build(&a, kFriend, false, now)}, now);
     ASSERT_EQ(turn.kind, TURN_REFUSE);
     EXPECT_TRUE(turn.gone) << "its address waits out of the line";
     char text[NET_REASON_MAX + 1];
@@ -901,5 +900,5 @@ TEST(Admission, AnEarlierBuildOnALineTooSlowToWaitForIsToldWhenItsAddressIsTaken
   }
   // Then it is taken again.
   const uint32_t forgotten = shown + 300000;
-  EXPECT_EQ(adm_turn(&a, {kFriend, forgotten, 0, true, int32_t(NET_TURN_MS)}, forgotten).kind, TURN_GO);
+  EXPECT_EQ(adm_turn(&a, {kFriend, forgotten, 0, adm_build(&a, kFriend, false, forgotten)}, forgotten).kind, TURN_GO);
 }
