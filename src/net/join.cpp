@@ -842,10 +842,13 @@ bool serve_taken(NetHost* h) {
   const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
   const bool late = catching_late(p, upto, caught, now);
   const bool paid = adm_may_visit(&h->admit, p->ip, p->hello_ms, now);
-  if ((late || !adm_visits_by(&h->admit, p->ip, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(h, 0, now), false;
-  if (!paid && !late) tell_held(h, p, now);
+  const bool in_time = adm_visits_by(&h->admit, p->ip, p->hello_ms, p->state_by, now);
+  if ((late || !in_time) && !paid && caught) return let_go(h, 0, now), false;
   const NetTold why = catch_up_exchange(h, p, upto, late);
   if (why != TOLD_NOTHING) return end_catching_up(h, why, caught, now);
+  // Held (not late: that ended it), it hears when its game begins only where
+  // that comes within its own wait.
+  if (!paid && in_time) tell_held(h, p, now);
   // The start names every frame run: those behind a full connection go first.
   if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);

@@ -22,7 +22,7 @@ struct Countdown {
   std::string log;
 };
 
-Countdown runCountdown(uint32_t debtMs) {
+Countdown runCountdown(uint32_t debtMs, std::string* told = nullptr) {
   Countdown r;
   testing::internal::CaptureStdout();
   {
@@ -33,7 +33,7 @@ Countdown runCountdown(uint32_t debtMs) {
     host.n->host.round_trip = own::roundTrip;
     adm_spend_waits(&host.n->host.admit, NET_RESERVE_MS + debtMs, g_now);
     const uint32_t t0 = g_now;
-    for (uint32_t k = 0; g_now - t0 < 30000 && !guest.playing; k++) {
+    for (uint32_t k = 0; g_now - t0 < 30000 && !guest.playing && guest.told.empty(); k++) {
       g_now += k % 3 == 2 ? 16 : 17;
       host.frame();
       proxy.move();
@@ -46,6 +46,7 @@ Countdown runCountdown(uint32_t debtMs) {
       if (r.shown.empty() || r.shown.back() != n) r.shown.push_back(n);
     }
     if (guest.playing) r.inAt = guest.joinedAt - t0;
+    if (told && !guest.told.empty()) *told = guest.told[0];
   }
   r.log = testing::internal::GetCapturedStdout();
   return r;
@@ -79,4 +80,16 @@ TEST(HeldCountdown, CountsDownFromTheTurnsSecondsToTheGame) {
     EXPECT_GT(r.inAt, r.shownAt) << r.log;
     EXPECT_LE(r.inAt - r.shownAt, c.from * 1000 + 50) << shownText(r) << "\n" << r.log;
   }
+}
+
+// A debt the guest's own wait would end in (1.3 s, paid in 19.5 s) holds no
+// promise: it is told at once when to come back, never first that its game
+// begins within some seconds.
+TEST(HeldCountdown, AGuestWhoseWaitEndsBeforeTheDebtIsPaidIsToldWhenToComeBackNeverThatItsGameBegins) {
+  std::string told;
+  const Countdown r = runCountdown(NET_TURN_MS, &told);
+  printf("a debt of %u ms: %s; told: %s\n", NET_TURN_MS, shownText(r).c_str(), told.c_str());
+  EXPECT_TRUE(r.shown.empty()) << shownText(r) << "\n" << r.log;
+  EXPECT_EQ(told.find("the host is not taking new players for "), 0u) << told << "\n" << r.log;
+  EXPECT_EQ(r.log.find("the game begins within"), std::string::npos) << r.log;
 }
