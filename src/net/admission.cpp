@@ -514,24 +514,41 @@ AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now) {
   return {r.kind, r.told, turn_seconds(r.seconds, peer, reserve, now), turn_logged(a, peer, r), r.unheld, r.gone};
 }
 
-bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
-  const int32_t reserve = adm_reserve(a, now);
+namespace {
+
+// Whether the address is back from its own silence: a game of its ended,
+// within the memory, in its newcomer let go for its silence.
+bool back_from_silence(const NetPeer* p, uint32_t now) { return p && within(now, p->owed_ms, NET_MEMORY_MS); }
+
+// What an address's next game has back from its own silence: what it is
+// owed, as far as the shared pool holds it.
+uint32_t credit_of(NetAdmit* a, const NetPeer* p, uint32_t now) {
+  if (!back_from_silence(p, now)) return 0;
+  return std::min(p->owed, static_cast<uint32_t>(std::max(bucket_level(&a->comeback, BUCKET_COMEBACK, now), 0)));
+}
+
+// The reserve a newcomer of the address has: the host's, and its credit.
+int32_t visit_reserve(NetAdmit* a, uint32_t ip, uint32_t now) {
+  return adm_reserve(a, now) + static_cast<int32_t>(credit_of(a, find_peer(a, ip), now));
+}
+
+}  // namespace
+
+bool adm_may_visit(NetAdmit* a, uint32_t ip, uint32_t hello_ms, uint32_t now) {
+  const int32_t reserve = visit_reserve(a, ip, now);
   return reserve >= static_cast<int32_t>(NET_TURN_MS) || (now - hello_ms >= NET_TURN_WAIT_MS && reserve >= 0);
 }
 
-uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t hello_ms, uint32_t now) {
-  if (adm_may_visit(a, hello_ms, now)) return 0;
-  const int32_t reserve = adm_reserve(a, now);
+uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t ip, uint32_t hello_ms, uint32_t now) {
+  const int32_t reserve = visit_reserve(a, ip, now);
   const uint32_t debt = static_cast<uint32_t>(std::max(-reserve, 0)) * NET_RESERVE_RATE;
   const uint32_t turn = static_cast<uint32_t>(int32_t(NET_TURN_MS) - reserve) * NET_RESERVE_RATE;
   const uint32_t waited = now - hello_ms, aged = waited < NET_TURN_WAIT_MS ? NET_TURN_WAIT_MS - waited : 0;
   return std::min(std::max(debt, aged), turn);
 }
 
-bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now) {
-  // 0 only when it has it now (a turn short of the reserve waits for something).
-  const uint32_t in = adm_visit_in_ms(a, hello_ms, now);
-  return in == 0 || static_cast<int32_t>(by - (now + in)) >= 0;
+bool adm_visits_by(NetAdmit* a, uint32_t ip, uint32_t hello_ms, uint32_t by, uint32_t now) {
+  return static_cast<int32_t>(by - (now + adm_visit_in_ms(a, ip, hello_ms, now))) >= 0;
 }
 
 uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now) { return std::max(seconds_until(adm_reserve(a, now), 0), 1u); }
@@ -695,6 +712,9 @@ constexpr AdmPartnerRule kPartnerRules[] = {
     {ADM_NEWCOMER | ADM_LEFT, 0, false, NET_DROP_OTHER, ADM_WORDS_NONE, ADM_PAY_HELD},
     // A partner that leaves pays nothing.
     {ADM_LEFT, 0, false, NET_DROP_OTHER, ADM_WORDS_NONE, ADM_PAY_NOTHING},
+    // A newcomer of an address back from its own silence, silent past its link's wait, the reserve
+    // spent: let go, its link's wait paid too, as any newcomer's was before the comeback.
+    {ADM_NEWCOMER | ADM_SILENT | ADM_SPENT | ADM_AGAIN, 0, true, NET_DROP_SILENT, ADM_WORDS_NEWCOMER, ADM_PAY_ROUND},
     // A newcomer silent past its link's wait, the reserve spent: let go, nothing of its link's wait paid.
     {ADM_NEWCOMER | ADM_SILENT | ADM_SPENT, 0, true, NET_DROP_SILENT, ADM_WORDS_NEWCOMER, ADM_PAY_NOTHING},
     // A newcomer below the floor, the reserve spent: let go, the round it was given paid too.
@@ -726,18 +746,17 @@ AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now) {
   NetPeer* p = adm_peer(a, v.ip, now, true);
   if (!p) return r;
   p->ended_ms = now | 1;
-  const bool silence = !v.left && v.kind == NET_DROP_SILENT && v.paid;
-  p->owed = silence ? std::min(v.paid, NET_RESERVE_MS) : 0, p->owed_ms = silence ? now | 1 : 0;
+  // Once for each interruption: an address back from its own silence in
+  // the memory is owed nothing for the next; any other end owes nothing.
+  const bool silence = !v.left && v.kind == NET_DROP_SILENT;
+  p->owed = 0;
+  if (silence && !back_from_silence(p, now)) p->owed = std::min(v.paid, NET_RESERVE_MS), p->owed_ms = now | 1;
   return r;
 }
 
-uint32_t adm_comeback(NetAdmit* a, uint32_t ip, uint32_t now) {
-  NetPeer* p = adm_peer(a, ip, now);
-  if (!p || !within(now, p->owed_ms, NET_MEMORY_MS)) return 0;
-  const int32_t pool = std::max(bucket_level(&a->comeback, BUCKET_COMEBACK, now), 0);
-  const uint32_t credit = std::min(p->owed, static_cast<uint32_t>(pool));
-  p->owed = p->owed_ms = 0;
-  return credit;
+AdmComeback adm_comeback(NetAdmit* a, uint32_t ip, uint32_t now) {
+  const NetPeer* p = adm_peer(a, ip, now);
+  return {credit_of(a, p, now), back_from_silence(p, now)};
 }
 
 void adm_spend_comeback(NetAdmit* a, uint32_t ms, uint32_t now) {

@@ -53,7 +53,7 @@ struct NetPeer {
   uint32_t held;       // ms its places held at the host and ended without its game, since held_ms
   uint32_t held_ms;    // the end of the first of them within NET_SHARE_MS (0: none)
   uint32_t owed;       // what the reserve paid for its newcomer let go for its silence (adm_comeback)
-  uint32_t owed_ms;    // when that game ended (0: none owed)
+  uint32_t owed_ms;    // when its first game so ended that the memory holds (0: none)
   uint32_t wait_until; // no turn before this (with cost_ms)
   bool told;           // its wait has been logged
 };
@@ -256,10 +256,13 @@ struct AdmTurn {
 AdmTurn adm_turn(NetAdmit* a, const AdmWaiting& w, uint32_t now);
 // Whether the reserve has a newcomer's visit now: a turn's worth, or for a
 // hello NET_TURN_WAIT_MS old anything but a debt.
-bool adm_may_visit(NetAdmit* a, uint32_t hello_ms, uint32_t now);
-// Whether it has by then, as the reserve comes back; and in how many ms it has (0: now).
-bool adm_visits_by(NetAdmit* a, uint32_t hello_ms, uint32_t by, uint32_t now);
-uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t hello_ms, uint32_t now);
+// The reserve counts the credit of the newcomer's address back from its own
+// silence (adm_comeback), which its game has beside it.
+bool adm_may_visit(NetAdmit* a, uint32_t ip, uint32_t hello_ms, uint32_t now);
+// For one that has it not now: whether it has by then, as the reserve comes
+// back; and in how many ms it has.
+bool adm_visits_by(NetAdmit* a, uint32_t ip, uint32_t hello_ms, uint32_t by, uint32_t now);
+uint32_t adm_visit_in_ms(NetAdmit* a, uint32_t ip, uint32_t hello_ms, uint32_t now);
 // The seconds until the reserve's debt is paid (1 at the least), which a
 // guest that waited out its wait in it is told.
 uint32_t adm_debt_seconds(NetAdmit* a, uint32_t now);
@@ -346,6 +349,7 @@ enum AdmFact : uint8_t {
   ADM_LONG_SILENT = 16, // a wait for one input past NET_SILENCE_MS
   ADM_FLOOR = 32,       // the game below the floor over NET_SLOW_WINDOW_MS, waiting 3/4 of it
   ADM_LEFT = 64,        // it left (a goodbye, a hang-up, a cut)
+  ADM_AGAIN = 128,      // its address is back from its own silence (adm_comeback)
 };
 enum AdmWords : uint8_t {
   ADM_WORDS_NONE,
@@ -356,7 +360,7 @@ enum AdmWords : uint8_t {
 };
 enum AdmPay : uint8_t {
   ADM_PAY_NOTHING,  // beyond what a silent or slow newcomer pays as it passes, in every row
-  ADM_PAY_ROUND,    // the round it was given too, into a debt
+  ADM_PAY_ROUND,    // what it was given too (the round, or its link's wait), into a debt
   ADM_PAY_HELD,     // what its stay held the game beyond its link, into a debt of a whole reserve at most
 };
 struct AdmPartnerRule {
@@ -379,15 +383,24 @@ struct AdmSettled {
 };
 // A visit's end: its address goes to the line's tail, or waits for an input
 // no guest sends. What its game cost the host was the reserve's as it passed.
-// A newcomer let go for its silence (a lid, a cut) is owed what it paid.
+// A newcomer let go for its silence (a lid, a cut) is owed what it paid,
+// once for each interruption: where its address is back from such a silence
+// within NET_MEMORY_MS, nothing.
 AdmSettled adm_settle(NetAdmit* a, const AdmVisit& v, uint32_t now);
 // A newcomer's game that begins: the credit of its address back from a
 // silence, what it is owed within NET_MEMORY_MS as far as the shared pool
 // holds it, so that a friend's cut in its next game ends it no sooner than
 // in a first game; strangers back from theirs draw on one pool, never on
-// the reserve. Taken from its address (the pool pays only what is spent:
-// adm_spend_comeback).
-uint32_t adm_comeback(NetAdmit* a, uint32_t ip, uint32_t now);
+// the reserve (the pool pays only what is spent: adm_spend_comeback). The
+// game's end settles it: the address is owed nothing more. A silence of the
+// game of an address so back (again) pays what its link was given, as any
+// newcomer's did before the comeback: one address's silences, one after the
+// other, cost the host no more.
+struct AdmComeback {
+  uint32_t credit;
+  bool again;
+};
+AdmComeback adm_comeback(NetAdmit* a, uint32_t ip, uint32_t now);
 void adm_spend_comeback(NetAdmit* a, uint32_t ms, uint32_t now);
 // The reason alone, as the log gives it: the words in parentheses of a drop
 // before the game, after "<who>: " of a drop in it, the whole text otherwise.

@@ -518,10 +518,12 @@ void drop_place(NetHost* h, int i, NetTold why, NetToldArgs args = {0, 0, 0}) {
 }
 
 // A guest that waited out its wait behind others' turns: let go at no cost
-// (its address keeps its place in the line), told so, or in the reserve's
+// (its address keeps its place in the line), told that others were ahead
+// (whether or not one of their turns became a game), or in the reserve's
 // debt when to come back.
 void let_go(NetHost* h, int i, uint32_t now) {
-  if (adm_may_visit(&h->admit, h->pend[i].hello_ms, now)) return drop_as(h, i, TOLD_ANOTHER_JOINED, PLACE_TURNED_AWAY);
+  const NetPending& p = h->pend[i];
+  if (adm_may_visit(&h->admit, p.ip, p.hello_ms, now)) return drop_as(h, i, TOLD_OTHERS_AHEAD, PLACE_TURNED_AWAY);
   log_refused(h, REFUSED_REJECTED, "the host is short of time for new guests");
   end_place(h, i, PLACE_TURNED_AWAY, TOLD_SHORT_OF_TIME, {adm_debt_seconds(&h->admit, now), 0, 0});
 }
@@ -674,8 +676,9 @@ void take_in(NetHost* h) {
   const uint32_t read = p.answer[0] == MSG_INPUT ? 11 : 0;  // a first handshake's confirmation: the first input
   memcpy(h->first, p.answer, read);
   adm_reserve(&h->admit, now);
-  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve, h->round_trip,
-              adm_comeback(&h->admit, p.ip, now)};
+  const AdmComeback back = adm_comeback(&h->admit, p.ip, now);
+  h->given = {p.sock, true, h->delay, h->first, read, p.ip, true, h->admit.reserve, h->round_trip, back.credit,
+              back.again};
   if (p.says || p.probed) adm_caught_up(&h->admit, p.ip, now, true);
   h->in_game = true;
 }
@@ -717,7 +720,7 @@ bool may_catch_up(NetHost* h, int i, double behind, uint32_t now) {
 // when its game begins.
 void tell_held(NetHost* h, NetPending* p, uint32_t now) {
   if (!p->tells || p->held_told) return;
-  const uint32_t seconds = std::max((adm_visit_in_ms(&h->admit, p->hello_ms, now) + 999) / 1000, 1u);
+  const uint32_t seconds = std::max((adm_visit_in_ms(&h->admit, p->ip, p->hello_ms, now) + 999) / 1000, 1u);
   p->held_told = net_send(p->sock, MSG_HELD, {seconds}, plat_ticks() + 1000);
 }
 
@@ -727,8 +730,8 @@ void tell_held(NetHost* h, NetPending* p, uint32_t now) {
 bool may_have_game(NetHost* h, int i, double behind, uint32_t now) {
   if (behind) return may_catch_up(h, i, behind, now);
   const NetPending& p = h->pend[i];
-  if (!unwaited(p) || adm_may_visit(&h->admit, p.hello_ms, now)) return true;
-  if (!adm_visits_by(&h->admit, p.hello_ms, p.state_by, now)) return let_go(h, i, now), false;
+  if (!unwaited(p) || adm_may_visit(&h->admit, p.ip, p.hello_ms, now)) return true;
+  if (!adm_visits_by(&h->admit, p.ip, p.hello_ms, p.state_by, now)) return let_go(h, i, now), false;
   tell_held(h, &h->pend[i], now);
   return false;
 }
@@ -841,11 +844,14 @@ bool serve_taken(NetHost* h) {
   // that caught up and waits for that is the host's doing.
   const bool caught = p->answer_len >= 9 && net_msg_is(p->answer, MSG_CAUGHT_UP);
   const bool late = catching_late(p, upto, caught, now);
-  const bool paid = adm_may_visit(&h->admit, p->hello_ms, now);
-  if ((late || !adm_visits_by(&h->admit, p->hello_ms, p->state_by, now)) && !paid && caught) return let_go(h, 0, now), false;
-  if (!paid && !late) tell_held(h, p, now);
+  const bool paid = adm_may_visit(&h->admit, p->ip, p->hello_ms, now);
+  const bool in_time = adm_visits_by(&h->admit, p->ip, p->hello_ms, p->state_by, now);
+  if ((late || !in_time) && !paid && caught) return let_go(h, 0, now), false;
   const NetTold why = catch_up_exchange(h, p, upto, late);
   if (why != TOLD_NOTHING) return end_catching_up(h, why, caught, now);
+  // Held (not late: that ended it), it hears when its game begins only where
+  // that comes within its own wait.
+  if (!paid && in_time) tell_held(h, p, now);
   // The start names every frame run: those behind a full connection go first.
   if (p->answer_len < 9 || p->sent_k < upto || !paid) return false;
   net_send(p->sock, MSG_START, {p->sent_k}, plat_ticks() + 1000);

@@ -146,6 +146,7 @@ struct NetStarted {
   Bucket reserve;       // then the host's reserve at the join, which the lockstep spends and hands back
   NetRoundTrip round_trip = nullptr;
   uint32_t credit = 0;  // the reserve's, its address's credit back from a silence (adm_comeback), spent first
+  bool again = false;   // its address is back from such a silence: a silence of this game pays its link's wait
 };
 
 // ---- the host's join: its listening sockets, the places on the way in, the

@@ -515,7 +515,8 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   const bool floor =
       full && r.frames < window / 1000 * NET_SLOW_MIN_FPS && uint64_t(r.waited) * 4 >= uint64_t(window) * 3;
   const uint8_t facts = static_cast<uint8_t>(j.facts | ADM_NEWCOMER * newcomer | ADM_FLOOR * floor |
-                                             ADM_LONG_SILENT * (now - l->wait_since_ms > NET_SILENCE_MS));
+                                             ADM_LONG_SILENT * (now - l->wait_since_ms > NET_SILENCE_MS) |
+                                             ADM_AGAIN * l->again);
   const AdmPartnerRule& rule = adm_partner_rule(facts);
   pay_reserve(l, j.due + j.given * (rule.pay == ADM_PAY_ROUND));
   *kind = rule.kind, *told = TOLD_HOST_SILENT;
@@ -737,7 +738,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
   l->peer_ip = g.peer_ip;
   l->round_trip = g.round_trip;
   l->newcomer = g.newcomer, l->reserve = g.reserve, l->spent = l->paid_all = 0;
-  l->credit = g.credit, l->credit_spent = 0;
+  l->credit = g.credit, l->credit_spent = 0, l->again = g.again;
   l->reserve.level += static_cast<int32_t>(g.credit);
   l->quickest_trip = NET_NO_TRIP;
   l->rx_len = static_cast<int>(std::min<uint32_t>(g.read_len, NET_RX_SIZE));

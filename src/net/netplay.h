@@ -133,6 +133,7 @@ struct NetLockstep {
   uint32_t spent;       // what it spent that the owner has not taken yet
   uint32_t credit;      // of the reserve, its address's credit back from a silence: spent first
   uint32_t credit_spent;  // what it spent of that, which the owner's shared pool has not taken yet
+  bool again;             // its address is back from its own silence: let go silent, it pays its link's wait
   uint32_t paid_all;    // what the reserve paid of this game, all told
   uint32_t local_at[256];       // when each of this side's inputs went out, by frame % 256
   uint32_t quickest_trip;       // the quickest round trip the partner's inputs showed (NET_NO_TRIP: none yet)

@@ -75,9 +75,9 @@ TEST_P(Visits, AVisitCostsOnlyWhatTheGuestCouldHaveSaved) {
     EXPECT_EQ(t.told, TOLD_ADDRESS_WAITS);
     return;
   }
-  EXPECT_EQ(adm_may_visit(&a, hello, now), c.goWithinMs == 0);
-  while (!adm_may_visit(&a, hello, now) && now - hello <= c.goWithinMs) now += 16;
-  EXPECT_TRUE(adm_may_visit(&a, hello, now)) << now - hello << " ms after its hello";
+  EXPECT_EQ(adm_may_visit(&a, kFriend, hello, now), c.goWithinMs == 0);
+  while (!adm_may_visit(&a, kFriend, hello, now) && now - hello <= c.goWithinMs) now += 16;
+  EXPECT_TRUE(adm_may_visit(&a, kFriend, hello, now)) << now - hello << " ms after its hello";
   // Its turn and the state's way at the slowest accepted line fit in what
   // the guest waits.
   const uint32_t by = adm_state_by(hello);
@@ -305,7 +305,7 @@ TEST(Admission, OneReservePaysTheWaitsAndTheVisitsWhateverTheAddresses) {
     const AdmTurn t = adm_turn(&a, {ip, hello, 0, waited ? ADM_BUILD_WAITED : ADM_BUILD_CATCHES_UP}, now);
     if (t.kind == TURN_GO && waited) {
       for (uint32_t held = 0; held < 2000 && !t.unheld && adm_spend_waits(&a, 16, now += 16) > 0; held += 16) lost += 16;
-    } else if (t.kind == TURN_GO && adm_may_visit(&a, hello, now)) {
+    } else if (t.kind == TURN_GO && adm_may_visit(&a, ip, hello, now)) {
       const uint32_t link = adm_link_wait_ms(0);
       lost += link;
       now += link;
@@ -336,15 +336,15 @@ TEST(Admission, InTheReservesDebtAStateGoesAtOnceAndTheGameOnceItIsPaid) {
   };
   EXPECT_EQ(turn(0).kind, TURN_GO);
   EXPECT_TRUE(turn(0).unheld);
-  EXPECT_FALSE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
+  EXPECT_FALSE(adm_may_visit(&a, kFriend, now - NET_TURN_WAIT_MS, now));
   EXPECT_EQ(adm_debt_seconds(&a, now), (200 * NET_RESERVE_RATE + 999) / 1000);
   const AdmBuild all = ADM_BUILD_EARLIER;  // it needs all of the reserve
   EXPECT_EQ(turn(NET_TURN_WAIT_MS, all).kind, TURN_WAIT);
   EXPECT_EQ(turn(NET_TURN_LAST_MS, all).kind, TURN_REFUSE);
   EXPECT_EQ(turn(NET_TURN_LAST_MS, all).told, TOLD_SHORT_OF_TIME);
   now += 200 * NET_RESERVE_RATE;
-  EXPECT_FALSE(adm_may_visit(&a, now, now));  // a hello of now waits for a turn's worth
-  EXPECT_TRUE(adm_may_visit(&a, now - NET_TURN_WAIT_MS, now));
+  EXPECT_FALSE(adm_may_visit(&a, kFriend, now, now));  // a hello of now waits for a turn's worth
+  EXPECT_TRUE(adm_may_visit(&a, kFriend, now - NET_TURN_WAIT_MS, now));
   EXPECT_EQ(adm_debt_seconds(&a, now), 1u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,47 @@ TEST(JoinWire, AnotherPlayerJoinedFirstIsToldBeforeTheStateAndAWholeOneKeepsItsP
     EXPECT_EQ(m.back().first, MSG_BYE) << out;
     EXPECT_EQ(text(m.back().second), kAnotherJoined) << out;
   }
+}
+
+// A guest whose turn comes too late to catch up in its own wait, behind
+// others' turns none of which became a game (each taken, then dropped for not
+// catching up), is told that others were ahead of it, never that another
+// joined: no game began.
+TEST(JoinWire, AGuestLetGoBehindTurnsThatBecameNoGameIsToldOthersWereAheadNotThatAnotherJoined) {
+  testing::internal::CaptureStdout();
+  Host h;
+  std::vector<std::unique_ptr<WireGuest>> ahead;
+  for (uint32_t k = 0; k < 4; k++) {
+    ahead.push_back(std::make_unique<WireGuest>(0x7F000B40 + k));
+    ahead.back()->ask(h.port);
+    g_now += 17, h.frame();
+    ahead.back()->connect(h.port);
+    g_now += 17, h.frame();
+  }
+  WireGuest behind(0x7F000B4F);
+  behind.ask(h.port);
+  g_now += 17, h.frame();
+  behind.connect(h.port);
+  std::vector<bool> confirmed(ahead.size(), false);
+  bool behindConfirmed = false, gameBegan = false;
+  std::string told;
+  for (int pass = 0; pass < 2000 && told.empty() && !behind.closed; pass++) {
+    g_now += 17, h.frame();
+    gameBegan = gameBegan || h.n->state == NET_PLAYING;
+    for (size_t k = 0; k < ahead.size(); k++) {
+      ahead[k]->read();
+      if (!confirmed[k] && !ahead[k]->state().empty()) ahead[k]->confirm(), confirmed[k] = true;
+    }
+    behind.read();
+    if (!behindConfirmed && !behind.state().empty()) behind.confirm(), behindConfirmed = true;
+    for (const auto& m : behind.messages())
+      if (m.first == MSG_BYE) told = text(m.second);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(gameBegan) << out;
+  ASSERT_FALSE(told.empty()) << out;
+  EXPECT_NE(told, kAnotherJoined) << out;
+  EXPECT_EQ(told, "other players were ahead of this one at the host; try again in a few seconds") << out;
 }
 
 namespace {

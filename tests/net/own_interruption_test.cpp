@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -39,10 +40,14 @@ struct Outcome {
   std::string droppedAgain;  // how its next game ended in its cut (thenCutMs)
   bool cutAgain = false;     // that cut came
   bool playing = false;
+  uint32_t firstJoinMs = 0;  // from its first try to its game
+  uint32_t rejoinMs = 0;     // from the end of its interrupted game to its next one
+  std::string heldAfter;     // the host's hold its title named after the interruption, if any
 };
 
 constexpr uint32_t kInterruptAfterMs = 5000;  // of its game: 75 frames at 200 ms, 30 at 500 ms
 constexpr uint32_t kPlayAfterMs = 40000;      // its next game, looked at so long
+constexpr uint32_t kJoinSlackMs = 500;        // a join's own spread, well under a turn's wait (NET_TURN_WAIT_MS)
 
 // The game's own guest on a line `oneWayMs` away (1 Mbit/s each way) to a
 // free host at the default delay 3.
@@ -61,7 +66,7 @@ Outcome runInterrupted(const Case& c) {
     // first try waits 3 s for it, and its game begins with nothing in it.
     if (c.inDebt) adm_spend_waits(&host.n->host.admit, NET_RESERVE_MS + 200, g_now);
     const uint32_t t0 = g_now;
-    uint32_t stoppedUntil = 0, interruptedAt = 0, againAt = 0, cutAgainAt = 0;
+    uint32_t stoppedUntil = 0, interruptedAt = 0, againAt = 0, cutAgainAt = 0, endedAt = 0;
     // Passes of 17, 17 and 16 ms: 60 a second.
     for (uint32_t k = 0; g_now - t0 < 240000; k++) {
       g_now += k % 3 == 2 ? 16 : 17;
@@ -70,6 +75,9 @@ Outcome runInterrupted(const Case& c) {
       if (static_cast<int32_t>(g_now - stoppedUntil) >= 0) guest.step();
       own::g_guestSock = guest.n->lock.sock;
       const bool playing = guest.playing && guest.n->state == NET_PLAYING;
+      if (!r.firstJoinMs && playing) r.firstJoinMs = guest.joinedAt - t0;
+      if (interruptedAt && r.heldAfter.empty() && strstr(guest.n->status, "the game begins within"))
+        r.heldAfter = guest.n->status;
       if (!interruptedAt && playing && g_now - guest.joinedAt >= kInterruptAfterMs) {
         interruptedAt = g_now;
         r.triesBefore = guest.tries;
@@ -95,12 +103,15 @@ Outcome runInterrupted(const Case& c) {
       // Its game ended: it tries again at once.
       if (interruptedAt && guest.playing && guest.n->state != NET_PLAYING) {
         if (cutAgainAt && r.droppedAgain.empty()) r.droppedAgain = guest.n->status;
-        if (r.dropped.empty()) r.dropped = guest.n->status;
+        if (r.dropped.empty()) r.dropped = guest.n->status, endedAt = g_now;
         guest.playing = false, guest.inAt = 0, guest.nextTry = g_now;
       }
       // In again, or still in the game it had once a silence of it would have ended that.
       const bool survived = g_now - interruptedAt >= c.forMs + NET_SILENCE_MS;
-      if (interruptedAt && !againAt && playing && (guest.tries > r.triesBefore || survived)) againAt = g_now;
+      if (interruptedAt && !againAt && playing && (guest.tries > r.triesBefore || survived)) {
+        againAt = g_now;
+        if (endedAt) r.rejoinMs = guest.joinedAt - endedAt;
+      }
       if (againAt && g_now - againAt >= kPlayAfterMs + (cutAgainAt ? c.thenCutMs + kInterruptAfterMs : 0)) break;
     }
     r.tries = guest.tries, r.inAt = guest.inAt, r.cutAgain = cutAgainAt != 0;
@@ -117,7 +128,9 @@ Outcome runInterrupted(const Case& c) {
 
 std::string said(const Case& c, const Outcome& r) {
   return std::string(c.what) + ": in at try " + std::to_string(r.inAt) + " of " + std::to_string(r.tries) + " (" +
-         std::to_string(r.triesBefore) + " before it, interrupted at frame " + std::to_string(r.framesBefore) +
+         std::to_string(r.triesBefore) + " before it, in " + std::to_string(r.firstJoinMs) +
+         " ms, interrupted at frame " + std::to_string(r.framesBefore) + ", in again " +
+         std::to_string(r.rejoinMs) + " ms after its game ended" +
          "), then " + std::to_string(r.framesAfter) + " frames in " + std::to_string(r.playedAfterMs / 1000) + " s" +
          (r.dropped.empty() ? "" : "; its game ended: " + r.dropped) + (r.told.empty() ? "" : "; told: " + r.told);
 }
@@ -150,6 +163,13 @@ TEST_P(OwnInterruption, CostsTheFriendNothing) {
   EXPECT_EQ(r.told.find("not taking new players"), std::string::npos) << s << "\n" << onlineLines(r.log);
   EXPECT_EQ(r.inAt, r.tries) << s << "\n" << onlineLines(r.log);
   EXPECT_LE(r.tries, 2) << s << "\n" << onlineLines(r.log);
+  // Its next join as fast as its first (on the test's clock); from a full
+  // reserve never held for what its own silence cost: its credit back from
+  // it stands beside the reserve for its turn as for its game.
+  EXPECT_LE(r.rejoinMs, r.firstJoinMs + kJoinSlackMs) << s << "\n" << onlineLines(r.log);
+  if (!c.inDebt) {
+    EXPECT_EQ(r.heldAfter, "") << s << "\n" << onlineLines(r.log);
+  }
   EXPECT_TRUE(r.playing) << s << "\n" << onlineLines(r.log);
   EXPECT_GE(r.playedAfterMs, kPlayAfterMs) << s << "\n" << onlineLines(r.log);
   // A cut in the game it is in again in ends it no sooner than in a first one.
@@ -162,6 +182,9 @@ TEST_P(OwnInterruption, CostsTheFriendNothing) {
 }
 
 const Case kCases[] = {
+    {"Lid8sAt5msEachWay", 5, LID, 8000, false},
+    {"Cut5sAt5msEachWay", 5, CUT, 5000, false},
+    {"Cut7sAt5msEachWay", 5, CUT, 7000, false},
     {"Lid8sAt200msEachWay", 200, LID, 8000, false},
     {"Lid8sAt200msEachWayInDebt", 200, LID, 8000, true},
     {"Lid8sAt500msEachWay", 500, LID, 8000, false},
