@@ -89,7 +89,7 @@ void take_pong(NetLockstep* l, const uint8_t* p) {
   l->rtt_count++;
   l->answered_token = token;
   l->partner_waited = static_cast<int>(std::min<uint32_t>(net_get32(p + 4), 1000));
-  l->partner_said_ms = now;
+  l->partner_said_ms = token;  // its figure is of a time after this ping went out, no earlier
 }
 
 // The partner is to be told `told` as the lockstep ends: the connection goes to the owner with it.
@@ -602,8 +602,9 @@ bool keep_link_line(NetLockstep* l, const NetPaceFigures& f, uint32_t now) {
 }
 
 // The partner's waits as its MSG_PONGs tell them (NetPaceFigures's partner_waited): unheard where
-// its last one came before the pace window, or before the end of this side's last silence (what it
-// said before that tells nothing of whether it waited through it).
+// the ping its last one answered went out before the pace window, or before the end of this side's
+// last silence (what it said before that, even where the answer came after, held by a cut, tells
+// nothing of whether it waited through it).
 int partner_waits(const NetLockstep* l, uint32_t now) {
   if (l->partner_waited < 0) return -1;
   const uint32_t since = std::min(NET_PACE_WINDOW_MS, now - l->silence_end_ms);

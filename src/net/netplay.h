@@ -135,7 +135,7 @@ struct NetLockstep {
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS], rtt_count;  // the round trips the answers took, and when
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
-  uint32_t partner_said_ms;   // when it came
+  uint32_t partner_said_ms;   // when the ping it answered went out (its figure is of a time after)
   uint32_t peer_ip;     // the partner
   bool newcomer;        // the partner is a host's newcomer (NetStarted)
   Bucket reserve;       // then the host's reserve, as its time below the floor spends it
