@@ -35,9 +35,12 @@ double shown_fps(uint32_t frames, uint32_t there) { return std::round(frames * 1
 // The wait for the partner's input so far (0: none).
 uint32_t current_wait(const NetLockstep* l, uint32_t now) { return l->waiting ? now - l->wait_since_ms : 0; }
 
-// A silence of ms as its words name it: to the nearest second (4.6 s is 5), and a newcomer's, which
-// may be let go within its first second, as one, never as "0 s".
-uint32_t silence_s(uint32_t ms) { return std::max<uint32_t>((ms + 500) / 1000, 1); }
+// A time as the words name it: to the nearest second (4.6 s is 5).
+uint32_t nearest_s(uint32_t ms) { return (ms + 500) / 1000; }
+
+// A silence of ms as its words name it: to the nearest second, and a newcomer's, which may be let go
+// within its first second, as one, never as "0 s".
+uint32_t silence_s(uint32_t ms) { return std::max<uint32_t>(nearest_s(ms), 1); }
 
 // The connection closes and the lockstep stops.
 void close_lockstep(NetLockstep* l) {
@@ -57,7 +60,8 @@ void end_lockstep(NetLockstep* l, const char* why, bool left = true, NetDrop kin
   // looked at: a machine that was away (suspended, swapping) is the likely
   // reason its partner gave up, and a silence the partner counted over it
   // was this side's own stop, however long ago this side came back.
-  const uint32_t away = dropped && l->own_gap_len && now - l->own_gap_ms <= lookedMs ? l->own_gap_len / 1000 : 0;
+  const uint32_t away =
+      dropped && l->own_gap_len >= 1000 && now - l->own_gap_ms <= lookedMs ? nearest_s(l->own_gap_len) : 0;
   if (l->playing) {
     // A guest's game is the host's: its battery RAM is not written, also
     // when it plays on alone, and the player is told so.
@@ -85,7 +89,7 @@ void take_pong(NetLockstep* l, const uint8_t* p) {
   l->rtt_count++;
   l->answered_token = token;
   l->partner_waited = static_cast<int>(std::min<uint32_t>(net_get32(p + 4), 1000));
-  l->partner_said_ms = now;
+  l->partner_said_ms = token;  // its figure is of a time after this ping went out, no earlier
 }
 
 // The partner is to be told `told` as the lockstep ends: the connection goes to the owner with it.
@@ -212,7 +216,7 @@ const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, s
   const uint32_t now = net_clock();
   const char* who = l->is_host ? "player 2" : "the host";
   if (l->own_gap_len > NET_SILENCE_LEAST_MS && now - l->own_gap_ms <= NET_SILENCE_MS) {
-    snprintf(out, size, "%s ended the game while this PC was away %u s", who, l->own_gap_len / 1000);
+    snprintf(out, size, "%s ended the game while this PC was away %u s", who, nearest_s(l->own_gap_len));
     return out;
   }
   // Or just after such a silence: the inputs that ended it were the partner's from before it, which
@@ -417,9 +421,12 @@ NewcomerJudged judge_newcomer(NetLockstep* l, uint32_t now) {
   const uint32_t round = 2 * static_cast<uint32_t>(l->delay) * 1000 / NET_SLOW_MIN_FPS;
   const bool silent = wait > link;
   // One none of whose inputs has come is not slow but silent (a cut as its game began, say), and
-  // is judged as a silence.
+  // is judged as a silence. So is the part of its longest wait beyond its link's, never its pace's
+  // too: a cut of a far link's line, paid as a silence, does not make it slow once its inputs come
+  // again.
   const bool heard = l->remote_upto != static_cast<uint32_t>(l->delay);
-  const bool slow = heard && uint64_t(j.r.frames) * 1000 / NET_SLOW_MIN_FPS + round < there;
+  const uint32_t silence = j.r.longest - std::min(j.r.longest, link);
+  const bool slow = heard && uint64_t(j.r.frames) * 1000 / NET_SLOW_MIN_FPS + round + silence < there;
   j.facts = static_cast<uint8_t>(ADM_SILENT * silent | ADM_SLOW * slow);
   if (!j.facts) return j;
   j.given = silent ? link : round;
@@ -512,8 +519,10 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
   // judgement has walked it then).
   const bool full = now - l->lock_since_ms >= window;
   const NetPaceFigures r = !full ? NetPaceFigures{} : newcomer ? j.r : rate_in(l, now, window);
-  const bool floor =
-      full && r.frames < window / 1000 * NET_SLOW_MIN_FPS && uint64_t(r.waited) * 4 >= uint64_t(window) * 3;
+  // The longest wait is the silence bound's to judge, not the floor's: a stop of the partner's or a
+  // cut shorter than NET_SILENCE_MS plays on, also on a far link.
+  const bool floor = full && r.frames < window / 1000 * NET_SLOW_MIN_FPS &&
+                     uint64_t(r.waited - r.longest) * 4 >= uint64_t(window) * 3;
   const uint8_t facts = static_cast<uint8_t>(j.facts | ADM_NEWCOMER * newcomer | ADM_FLOOR * floor |
                                              ADM_LONG_SILENT * (now - l->wait_since_ms > NET_SILENCE_MS) |
                                              ADM_AGAIN * l->again);
@@ -593,10 +602,14 @@ bool keep_link_line(NetLockstep* l, const NetPaceFigures& f, uint32_t now) {
   return true;
 }
 
-// The partner's waits as its MSG_PONGs tell them (NetPaceFigures's partner_waited).
+// The partner's waits as its MSG_PONGs tell them (NetPaceFigures's partner_waited): unheard where
+// the ping its last one answered went out before the pace window, or before the end of this side's
+// last silence (what it said before that, even where the answer came after, held by a cut, tells
+// nothing of whether it waited through it).
 int partner_waits(const NetLockstep* l, uint32_t now) {
   if (l->partner_waited < 0) return -1;
-  return age_at(now, l->partner_said_ms) <= NET_PACE_WINDOW_MS ? l->partner_waited : NET_PARTNER_UNHEARD;
+  const uint32_t since = std::min(NET_PACE_WINDOW_MS, now - l->silence_end_ms);
+  return age_at(now, l->partner_said_ms) <= since ? l->partner_waited : NET_PARTNER_UNHEARD;
 }
 
 // The pace window's figures (settled_rate), with what this side knows of the link and the partner.
@@ -615,15 +628,22 @@ NetPaceFigures pace_figures(NetLockstep* l, uint32_t now) {
 // The status line while the partner's input is not awaited past
 // NET_HOLD_SHOWN_MS: the plain one, or who (or what) held the game over the
 // pace window and at what pace; unless mayName, no hold newly named.
+// A stop is named as the partner's first answer after it judged it, the
+// link's (a cut) or the partner's, while the window holds it: the partner's
+// figure moves with a window of its own, which leaves the stop before or
+// after this side's does, and after a stop of the partner's own counts the
+// waits of its way back, so that a later answer would name a cut as the
+// partner's for a moment, or a partner's stop as a cut.
 // A window that still holds a stop's end (the backlog after a cut) shows the
 // stop, not the link as it is: until a window after it all, the link is
 // named as it was before the stop, with the delay named then, or not at all
 // (the stop stays named). Whether the line stays as it is.
-bool after_a_cut(NetLockstep* l, NetPace* p, uint32_t now) {
-  const bool recent = l->cut_named_ms && now - l->cut_named_ms < NET_PACE_WINDOW_MS;
-  if (p->cause == NET_PACE_CUT) {
-    if (!recent) l->cut_before = l->pace_held && l->link_named ? l->named_delay : -1;
-    l->cut_named_ms = now | 1;
+bool after_a_stop(NetLockstep* l, NetPace* p, uint32_t now) {
+  const bool recent = l->stop_named_ms && now - l->stop_named_ms < NET_PACE_WINDOW_MS;
+  if (p->stopped_ms) {
+    if (!recent) l->cut_before = l->pace_held && l->link_named ? l->named_delay : -1, l->stop_cause = p->cause;
+    l->stop_named_ms = now | 1;
+    p->cause = l->stop_cause;
     return false;
   }
   if (p->cause != NET_PACE_LINK || !recent) return false;
@@ -638,7 +658,7 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
   if (p.cause == NET_PACE_UNHEARD) return;  // the line stays as it is until the partner is heard
   if (!mayName && !l->pace_held && p.cause != NET_PACE_FULL) return;
   if (p.cause == NET_PACE_FULL && l->pace_held && l->link_named && keep_link_line(l, f, now)) return;
-  if (after_a_cut(l, &p, now)) return;
+  if (after_a_stop(l, &p, now)) return;
   l->full_since_ms = 0;
   l->pace_held = p.cause != NET_PACE_FULL;
   l->link_named = p.cause == NET_PACE_LINK, l->named_delay = p.delay, l->named_fps = p.fps;
@@ -652,10 +672,13 @@ void pace_status(NetLockstep* l, uint32_t now, bool mayName = true) {
 void exchange_pings(NetLockstep* l, uint32_t now) {
   if (now - l->ping_ms >= NET_PING_MS) l->ping_ms = now, net_send(l->sock, MSG_PING, {now}, plat_ticks() + NET_SILENCE_MS);
   if (!std::exchange(l->ping_asked, false) || now - l->pong_ms < NET_PING_MS / 2) return;
-  // Its figure: the thousandths of the time this side was there to play that it waited.
-  const NetPaceFigures r = settled_rate(l, now);
-  const uint32_t there = there_ms(r);
-  const uint32_t share = there ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / there)) : 0;
+  // Its figure: the thousandths of the window that it waited since its own last stop. The partner's
+  // wait through this side's stop is this side's doing, whatever this side waited before or after
+  // it: counted, those waits (on a far link, its way back waits a round trip or more) would make
+  // the partner's wait read as one both sides waited through, a cut.
+  const uint32_t window = settled_rate(l, now).window;
+  const NetPaceFigures r = rate_in(l, now, std::min(window, now - l->own_gap_ms));
+  const uint32_t share = window ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / window)) : 0;
   l->pong_ms = now;
   net_send(l->sock, MSG_PONG, {l->ping_token, share}, plat_ticks() + NET_SILENCE_MS);
 }
@@ -692,7 +715,10 @@ NetPace hold_of(const NetPaceFigures& f, double fps, uint32_t there) {
   const int slowest = std::max(f.slowest, f.rtt), resent = 2 * (std::max(f.rtt, 0) + NET_RESEND_MS);
   // Where the partner waited through it as well, the stop was the link's (a cut): both sides were
   // there, and nothing of it calls for more input delay, so the delay named stays as it was.
-  const bool stopped = f.longest > static_cast<uint32_t>(std::max(slowest + resent, 0));
+  // The wait is taken whole: the part of it still in the window shrinks as the window moves on,
+  // below the bound sooner the farther the link, where the stop it was is the same.
+  const uint32_t wait = std::max(f.longest, f.whole);
+  const bool stopped = wait > static_cast<uint32_t>(std::max(slowest + resent, 0));
   // A cut holds the pings as it holds the inputs, and the first answer after it, to a ping of its
   // start, may come as late as the wait: a wait that is more than all the others together and far
   // longer than the usual round trip, which the partner waited through too, is still the link's
@@ -700,8 +726,9 @@ NetPace hold_of(const NetPaceFigures& f, double fps, uint32_t there) {
   const bool oneStop = f.longest > static_cast<uint32_t>(std::max(f.rtt, 0) + resent) && f.longest * 2 >= f.waited;
   const bool stop = stopped || oneStop;
   if (stop && f.partner_waited == NET_PARTNER_UNHEARD) return {NET_PACE_UNHEARD, fps, 0, 0};
-  if (stop && bothWait) return {NET_PACE_CUT, fps, 0, std::max(f.longest, f.whole)};
-  if (stopped || (!far && !bothWait && !resends)) return {NET_PACE_PARTNER, fps, 0, 0};
+  if (stop && bothWait) return {NET_PACE_CUT, fps, 0, wait};
+  if (stopped) return {NET_PACE_PARTNER, fps, 0, wait};
+  if (!far && !bothWait && !resends) return {NET_PACE_PARTNER, fps, 0, 0};
   return {NET_PACE_LINK, fps, delay_nearest_full(f), 0};
 }
 
@@ -751,7 +778,7 @@ void net_lock_begin(NetLockstep* l, const NetStarted& g) {
                             "so a cut of the link longer than 6 s may end the game");
   l->waiting = l->pace_held = l->ping_asked = false;
   l->silence_ms = l->silence_end_ms = 0;
-  l->full_since_ms = l->cut_named_ms = 0, l->link_named = false;
+  l->full_since_ms = l->stop_named_ms = 0, l->link_named = false;
   l->need = 0, l->late_share = l->late_upto = l->answered_token = 0;
   l->lock_since_ms = l->last_call_ms = l->paid_from = l->paid_to = net_clock();
   l->frame = l->desyncs = l->ran_count = l->rtt_count = l->own_gap_ms = l->own_gap_len = 0;

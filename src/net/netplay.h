@@ -24,14 +24,17 @@ constexpr uint32_t NET_SILENCE_MS = 12000;
 // dropped meanwhile.
 constexpr uint32_t NET_SILENCE_LEAST_MS = 10000;
 // Fewer than NET_SLOW_MIN_FPS frames a second over NET_SLOW_WINDOW_MS, most
-// of it waiting for the partner, is no game: it ends, the link named. Any
-// pace above that is the link's, and plays on.
+// of it waiting for the partner (its longest wait aside, the silence bound's
+// to judge), is no game: it ends, the link named. Any pace above that is the
+// link's, and plays on.
 // A host's newcomer (its first NET_TRUSTED_FRAMES) is below that floor
 // sooner: once a wait for its input outlasts its link's (adm_link_wait_ms),
 // or its game, since it began and over NET_SLOW_WINDOW_MS at most, ran fewer
 // frames than the floor's pace brings in that time less one round of the
-// delay's frames (2 x delay, which a link at the floor brings at once), once
-// an input of its has come (one none of whose inputs came is silent).
+// delay's frames (2 x delay, which a link at the floor brings at once) and
+// the part of its longest wait beyond its link's (a silence's, not its
+// pace's), once an input of its has come (one none of whose inputs came is
+// silent).
 // Whoever's link it is, no game is played there: the time judged on beyond
 // that is the reserve's at once, and the time after as it passes; once the
 // reserve is spent the newcomer is let go (its words the floor's, with the
@@ -68,6 +71,12 @@ constexpr int NET_PINGS = 128;  // the round trips kept
 // for the slow rule's window at full pace.
 constexpr int NET_RATE_FRAMES = 2048;
 constexpr uint32_t NET_NO_TRIP = 0xFFFFFFFFu;
+
+// What holds the lockstep below full pace, as the status line names it.
+// NET_PACE_CUT: one wait the link itself stopped for (a cut), which no input delay would have helped.
+// NET_PACE_UNHEARD: one such wait, but whether the partner waited through it too is not known yet
+// (its answers come behind what the stop held): nothing is named until it is.
+enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK, NET_PACE_CUT, NET_PACE_UNHEARD };
 
 // How the lockstep ended, for its owner to act on: the visit's figures, the
 // words of the end, and a goodbye to the partner still to send and linger.
@@ -113,7 +122,8 @@ struct NetLockstep {
   int named_delay;            // ... with this delay (NetPace)
   double named_fps;           // ... at this pace
   uint32_t full_since_ms;     // since when the pace is full again while it names the link (0: it is not)
-  uint32_t cut_named_ms;      // when the pace window last showed a stop of the link (0: never)
+  uint32_t stop_named_ms;     // when the pace window last showed a stop, the link's or the partner's (0: never)
+  NetPaceCause stop_cause;    // what that stop was named as, when it was first judged
   int cut_before;             // the delay the link was named with before that stop (-1: the link was not named)
   int need;                   // the input delay the link's round trips call for (net_link_need; 0: none yet)
   uint32_t late_share;        // of the answers, the share that came a resend late, in millionths (NET_LATE_MEMORY)
@@ -125,7 +135,7 @@ struct NetLockstep {
   uint32_t rtt_at[NET_PINGS], rtt_ms[NET_PINGS], rtt_count;  // the round trips the answers took, and when
   uint32_t own_gap_ms, own_gap_len;  // when this side's last own gap (beyond NET_OWN_GAP_MS) ended, how long (0: none)
   int partner_waited;         // its last MSG_PONG's figure (-1: none)
-  uint32_t partner_said_ms;   // when it came
+  uint32_t partner_said_ms;   // when the ping it answered went out (its figure is of a time after)
   uint32_t peer_ip;     // the partner
   bool newcomer;        // the partner is a host's newcomer (NetStarted)
   Bucket reserve;       // then the host's reserve, as its time below the floor spends it
@@ -155,11 +165,6 @@ void net_lock_close(NetLockstep* l);
 // The partner as the host's title names it: its address and, once measured, its pace.
 void net_lock_partner_text(const NetLockstep* l, char* out, size_t size);
 
-// What holds the lockstep below full pace, as the status line names it.
-// NET_PACE_CUT: one wait the link itself stopped for (a cut), which no input delay would have helped.
-// NET_PACE_UNHEARD: one such wait, but whether the partner waited through it too is not known yet
-// (its answers come behind what the stop held): nothing is named until it is.
-enum NetPaceCause : uint8_t { NET_PACE_FULL, NET_PACE_PARTNER, NET_PACE_LINK, NET_PACE_CUT, NET_PACE_UNHEARD };
 // What this side knows of the last NET_PACE_WINDOW_MS after the lockstep settled.
 constexpr int NET_PARTNER_UNHEARD = -2;
 struct NetPaceFigures {
@@ -184,7 +189,7 @@ struct NetPace {
   // delay covers what the link takes), NET_MAX_DELAY + 1 when the delay is already the largest that
   // would help and the link still needs more.
   int delay;
-  uint32_t stopped_ms;  // NET_PACE_CUT: how long the link stopped
+  uint32_t stopped_ms;  // a stop (NET_PACE_CUT, or NET_PACE_PARTNER's): the whole wait (0: no stop)
 };
 // An answer came a resend late when it took the usual round trip and half
 // of it more, at least NET_LATE_MS; a link resends once NET_RESENDS_ON

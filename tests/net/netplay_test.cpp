@@ -4289,6 +4289,33 @@ TEST(PartnerLinkAdvice, ANewcomerWhoseLineGrowsIsLetGoWithTheFloorsWordsNotASile
   }
 }
 
+// A host's newcomer 500 ms away each way at delay 3 (6 frames a second,
+// above the floor) whose line is cut 4 to 5 s, 4 s into its game: where the
+// reserve pays its silence it plays on, and where it does not it is let go
+// for its silence, never as a slow link once its inputs come again: the cut
+// is a silence, paid as one, and no part of its pace.
+TEST(PartnerLinkAdvice, AFarNewcomerCutInItsFirstFramesIsNeverLetGoAsSlow) {
+  for (uint32_t cutMs : {4000u, 4500u, 5000u}) {
+    for (int32_t reserve : {int32_t(NET_RESERVE_MS), 3000}) {
+      SCOPED_TRACE(testing::Message() << "a cut of " << cutMs << " ms, a reserve of " << reserve << " ms");
+      FakeClock clock;
+      TwoEnds link(3, true);
+      link.ends[0]->lock.reserve = Bucket{reserve, FakeClock::now};
+      link.oneWayMs = 500;
+      link.cutAtMs = 4000, link.cutMs = cutMs;
+      std::vector<std::string> titles[2];
+      std::vector<uint32_t> ranAt[2];
+      testing::internal::CaptureStdout();
+      link.play(30000, {}, titles, ranAt);
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(out.find("the link held the game below"), std::string::npos) << out;
+      if (link.ends[0]->state != NET_PLAYING) {
+        EXPECT_EQ(link.ends[0]->lock.outcome.kind, NET_DROP_SILENT) << link.ends[0]->lock.outcome.why;
+      }
+    }
+  }
+}
+
 // A newcomer that played at full pace and then fell silent, once the
 // reserve is spent (by strangers before it): it is let go within its first
 // second of silence, 30 ms away, and told so as a silence of one second,
@@ -4314,28 +4341,108 @@ TEST(PartnerLinkAdvice, ANewcomerSilentUnderASecondIsToldASecondsSilence) {
   EXPECT_STREQ(told, "the host dropped this player: no input came from it for 1 s");
 }
 
-// The partner's program stops 5 s, with the link up (paused, its PC busy):
-// while the stop lies in the pace window, the other end's title names the
-// partner, never the link, whether its line is 5 ms or 50 ms away (where
-// delay 3 falls just short of the round trip, and the link's own hold of a
-// few frames a second is named before and after).
+// The partner's program stops 3 to 11 s, with the link up (paused, its PC
+// busy): while the stop lies in the pace window, the other end's title
+// names the partner, never the link (neither its hold nor a stop of it),
+// whether its line is 5 ms or 50 ms away (where delay 3 falls just short of
+// the round trip, and the link's own hold of a few frames a second is named
+// before and after) or farther, at a delay that covers the line or one that
+// does not: the partner's answers after its stop tell no wait through it,
+// whatever it waited before it or on its way back, however far the line
+// moves the window's part of the wait. And the game plays on: a stop under
+// the 12 s a silence is waited for is no pace below the floor, on a line
+// 500 ms each way at delay 3 too (6 frames a second before and after it).
 TEST(PartnerLinkTitle, APartnersStopIsNamedAsThePartners) {
-  for (uint32_t oneWayMs : {5u, 50u}) {
+  struct Case {
+    uint32_t oneWayMs;
+    int delay;
+    uint32_t stopMs;
+  } cases[] = {
+      {5, 3, 5000}, {50, 3, 5000}, {60, 3, 3000}, {60, 3, 11000}, {200, 3, 6000},
+      {200, 14, 3000}, {500, 30, 6000}, {500, 3, 11000},
+  };
+  for (const Case& c : cases) {
     for (int stops : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << (stops ? "the guest" : "the host") << " stops, " << oneWayMs << " ms away");
+      SCOPED_TRACE(testing::Message() << (stops ? "the guest" : "the host") << " stops " << c.stopMs << " ms, "
+                                      << c.oneWayMs << " ms away, delay " << c.delay);
       FakeClock clock;
-      TwoEnds link(3);
-      link.oneWayMs = oneWayMs;
-      link.stopEnd = stops, link.stopAtMs = 15000, link.stopMs = 5000;
-      // While a second of it or more lies in the window.
-      const auto [at, titles, ranAt] = link.titlesEvery(20000, 20000 + NET_PACE_WINDOW_MS - 1000, 100);
+      TwoEnds link(c.delay);
+      link.oneWayMs = c.oneWayMs;
+      link.stopEnd = stops, link.stopAtMs = 15000, link.stopMs = c.stopMs;
+      // While a second of it or more lies in the window, and on past the floor's window.
+      const uint32_t from = 15000 + c.stopMs, to = from + NET_PACE_WINDOW_MS - 1000;
+      const auto [at, titles, ranAt] = link.titlesEvery(from, 15000 + NET_SLOW_WINDOW_MS + 5000, 100);
       const std::string holder = std::string("player ") + (stops ? "2" : "1") + " holds the game to ";
       int named = 0;
-      for (const std::string& t : titles[1 - stops]) {
-        EXPECT_EQ(t.find("the link holds"), std::string::npos) << t;
+      for (size_t k = 0; k < at.size() && at[k] <= to; k++) {
+        const std::string& t = titles[1 - stops][k];
+        EXPECT_EQ(t.find("the link holds"), std::string::npos) << at[k] << " ms: " << t;
+        EXPECT_EQ(t.find("the link stopped"), std::string::npos) << at[k] << " ms: " << t;
         named += t.find(holder) != std::string::npos;
       }
       EXPECT_GT(named, 0) << titles[1 - stops].back();
+      EXPECT_EQ(link.ends[0]->state, NET_PLAYING) << link.ends[1]->status;
+      EXPECT_EQ(link.ends[1]->state, NET_PLAYING) << link.ends[0]->status;
+    }
+  }
+}
+
+// A cut of the line (both ways, 2 to 3 s, a near line's, clean or with 2%
+// loss): from its start until it has left the pace window, neither end's
+// title names the partner as holding the game, before the cut is named
+// (the partner's answers from before the cut say nothing of it) or after
+// (its answers, as its own window leaves the cut first, tell less of it),
+// and both name the cut.
+TEST(PartnerLinkTitle, ACutIsNeverNamedAsThePartner) {
+  struct Line {
+    uint32_t oneWayMs, lossPercent, cutMs;
+  } lines[] = {{5, 0, 3000}, {30, 0, 2000}, {5, 2, 2500}, {30, 2, 3000}};
+  for (const Line& l : lines) {
+    for (uint32_t cutAt : {15000u, 15150u}) {
+      SCOPED_TRACE(testing::Message() << l.oneWayMs << " ms each way, " << l.lossPercent << "% loss, cut "
+                                      << l.cutMs << " ms at " << cutAt << " ms");
+      FakeClock clock;
+      TwoEnds link(3);
+      link.oneWayMs = l.oneWayMs, link.lossPercent = l.lossPercent;
+      link.cutAtMs = cutAt, link.cutMs = l.cutMs;
+      const auto [at, titles, ranAt] = link.titlesEvery(cutAt, cutAt + l.cutMs + NET_PACE_WINDOW_MS + 1000, 50);
+      for (int i = 0; i < 2; i++) {
+        int cut = 0;
+        for (size_t k = 0; k < at.size(); k++) {
+          const std::string& t = titles[i][k];
+          EXPECT_EQ(t.find(i ? "player 1 holds" : "player 2 holds"), std::string::npos) << at[k] << " ms: " << t;
+          cut += t.find("the link stopped for ") != std::string::npos;
+        }
+        EXPECT_GT(cut, 0) << (i ? "the guest" : "the host") << " never named the cut";
+      }
+    }
+  }
+}
+
+// A cut of 5 s on a line 200 ms each way at delay 3, where the link's hold
+// is named with delay 14 before it: from the wait the title shows until the
+// cut is named, and in the second after, no title names a delay as helping
+// (the pace of a window that holds a cut is no link's).
+TEST(PartnerLinkTitle, NoDelayIsNamedAsHelpingAroundACut) {
+  for (uint32_t cutAt : {15000u, 15130u, 15260u}) {
+    SCOPED_TRACE(testing::Message() << "cut at " << cutAt << " ms");
+    FakeClock clock;
+    TwoEnds link(3);
+    link.oneWayMs = 200;
+    link.cutAtMs = cutAt, link.cutMs = 5000;
+    const auto [at, titles, ranAt] = link.titlesEvery(cutAt, cutAt + 5000 + NET_PACE_WINDOW_MS, 50);
+    for (int i = 0; i < 2; i++) {
+      SCOPED_TRACE(i ? "the guest" : "the host");
+      uint32_t waitedAt = 0, namedAt = 0;
+      for (size_t k = 0; k < at.size(); k++) {
+        const std::string& t = titles[i][k];
+        if (!waitedAt && t.find("waiting for player") != std::string::npos) waitedAt = at[k];
+        if (!namedAt && t.find("the link stopped for ") != std::string::npos) namedAt = at[k];
+        if (waitedAt && (!namedAt || at[k] <= namedAt + 1000)) {
+          EXPECT_EQ(t.find(" would help"), std::string::npos) << at[k] << " ms: " << t;
+        }
+      }
+      EXPECT_GT(namedAt, 0u) << "the cut was never named: " << titles[i].back();
     }
   }
 }

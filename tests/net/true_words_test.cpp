@@ -229,3 +229,78 @@ TEST(TrueWords, AGameThatEndedWhileTheHostWasStoppedIsReadBeforeANewConnection) 
   plat_close(sink);
   net_loopback_only = wasLoopback, lan_loopback_only = wasLanLoopback, lan_port = wasLanPort;
 }
+
+// This side's own stop (its PC suspended, say), then the partner's goodbye
+// or the connection found ended: the stop is named to the nearest second,
+// as a silence is (13.9 s is "14 s"), and only a stop of a second or more.
+TEST(TrueWords, ThisSidesStopIsNamedToTheNearestSecond) {
+  struct Case {
+    uint32_t stopMs;
+    bool bye;            // the partner's drop comes; else the connection is found ended
+    const char* logged;  // the words in the log's brackets
+  } cases[] = {
+      {800, true, "player 2 dropped the game: no input came from it for 12 s"},
+      {1400, true, "player 2 dropped the game: no input came from it for 12 s; this PC was away 1 s"},
+      {1600, true, "player 2 dropped the game: no input came from it for 12 s; this PC was away 2 s"},
+      {13900, true, "player 2 dropped the game: no input came from it for 12 s; this PC was away 14 s"},
+      {13900, false, "player 2 ended the game while this PC was away 14 s"},
+      {10600, false, "player 2 ended the game while this PC was away 11 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "a stop of " << c.stopMs << " ms, " << (c.bye ? "a goodbye" : "a hang-up"));
+    FakeClock clock;
+    End e(true);
+    testing::internal::CaptureStdout();
+    e.play(60);
+    FakeClock::now += c.stopMs - 1;
+    if (c.bye) say(e.peer, message(MSG_BYE, "player 2 dropped the game: no input came from it for 12 s"));
+    else e.hangUp();
+    e.pass(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(e.n->state, NET_PLAYING) << out;
+    EXPECT_EQ(loggedEnd(out), c.logged);
+    EXPECT_EQ(e.n->status, std::string(c.logged) + " - " + kHosting);
+  }
+}
+
+// A connection that ends while this side waits through a silence of the
+// partner's of 1 to 4 s, or within 2 s after it (the partner's inputs from
+// before it came first, as the resends brought them), is named as the
+// partner that stopped answering, the silence to the nearest second; one
+// that ends later, or after a wait under a second, is the partner's close.
+TEST(TrueWords, AnEndDuringOrJustAfterASilenceNamesTheSilence) {
+  struct Case {
+    uint32_t silenceMs;
+    int afterMs;  // when the connection ends after the silence (-1: during it)
+    const char* named;  // the silence named ("": the partner's close)
+  } cases[] = {
+      {1200, -1, "1 s"}, {2300, -1, "2 s"}, {3400, -1, "3 s"}, {4000, -1, "4 s"},
+      {1200, 200, "1 s"}, {2300, 200, "2 s"}, {3400, 200, "3 s"}, {4000, 200, "4 s"},
+      {1200, 1800, "1 s"}, {2300, 1800, "2 s"}, {3400, 1800, "3 s"}, {4000, 1800, "4 s"},
+      {2300, 1000, "2 s"},
+      {2300, 3000, ""},  // long after it
+      {700, -1, ""},     // under a second: no silence
+      {700, 200, ""},
+  };
+  for (bool host : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (host ? "the host: " : "the guest: ") << "a silence of " << c.silenceMs
+                                      << " ms, the end " << c.afterMs << " ms after it");
+      FakeClock clock;
+      End e(host);
+      testing::internal::CaptureStdout();
+      e.play(60);
+      e.silence(c.silenceMs);
+      if (c.afterMs >= 0) e.play(static_cast<uint32_t>(c.afterMs) / kStepMs);
+      e.hangUp();
+      e.pass(1);
+      const std::string out = testing::internal::GetCapturedStdout();
+      ASSERT_NE(e.n->state, NET_PLAYING) << out;
+      const std::string words =
+          c.named[0] ? std::string(host ? "player 2" : "the host") + " stopped answering (no input came from it for " +
+                           c.named + "), then the connection ended"
+                     : "partner closed the game";
+      EXPECT_EQ(loggedEnd(out), words);
+    }
+  }
+}
