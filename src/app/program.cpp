@@ -42,10 +42,17 @@ constexpr int kExitNoRom = NO_ROM_STATUS;
 // A command line that cannot be carried out, as scripts/setup ends on one.
 constexpr int kExitUsage = 2;
 
+// The program's ROM: the image expected and the one read, handed to each
+// call of romfile's.
+RomLoad& programRom() {
+  static RomLoad rom;
+  return rom;
+}
+
 // The box of a file that loadRom refused, with the reason.
 void showRefusal(const char* path) {
   char text[1600];
-  romRefusalText(path, text, sizeof text);
+  romRefusalText(programRom(), path, text, sizeof text);
   showNotice(nullptr, text);
 }
 
@@ -56,11 +63,11 @@ int pickRom() {
   for (;;) {
     std::string picked;
     if (int asked = askRom(&picked); asked != 1) return asked;
-    if (!loadRom(picked.c_str())) {
+    if (!loadRom(programRom(), picked.c_str())) {
       showRefusal(picked.c_str());
       continue;
     }
-    if (importRom()) return 1;
+    if (importRom(programRom().image.data())) return 1;
     // The image is right but the game folder cannot take the copy: asking
     // for another file would not help. Play from memory this time.
     char text[1600];
@@ -255,13 +262,13 @@ int needDisplay(const char* why, bool haveRom, const char* self) {
 // starts) tells the caller to add the plain line that there is none yet.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
-  if (cl.romPath) return loadRom(cl.romPath);
+  if (cl.romPath) return loadRom(programRom(), cl.romPath);
   const std::string parent = std::string("../") + kRomName;
   bool found = false;
   for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
     if (!(fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
-    if (loadRomAt(baseFd(), name, (g_base + std::string(name)).c_str())) return true;
+    if (loadRomAt(programRom(), baseFd(), name, (g_base + std::string(name)).c_str())) return true;
   }
   *none = !found;
   return false;
@@ -421,7 +428,7 @@ std::optional<int> runModeWithoutRom(const CmdLine& cl) {
   switch (cl.mode) {
     case Mode::FindHosts: return modeFindHosts(cl.frames);
     case Mode::MpSelftest: return modeMpSelftest(g_cfgPort, g_cfgDelay);
-    case Mode::Import: return loadRom(cl.importPath) && importRom() ? 0 : 1;
+    case Mode::Import: return loadRom(programRom(), cl.importPath) && importRom(programRom().image.data()) ? 0 : 1;
     default: return std::nullopt;
   }
 }
@@ -456,7 +463,8 @@ std::optional<int> obtainRom(const CmdLine& cl, const char* self) {
 // What the machines are made with besides the image: its digest for the
 // online handshake, the recompiled bodies that match it, the coverage bitmap.
 bool prepareForImage() {
-  onlineSetRomDigest(romDigest());
+  g_rom = programRom().image.data();
+  onlineSetRomDigest(programRom().digest);
   // Recompiled bodies whose bytes differ from this image stay interpreted.
   rcGuardImage(rcActiveTables(), g_rom, (uint32_t)ROM_SIZE);
   if (covAlloc()) return true;
@@ -489,7 +497,7 @@ int runMode(const CmdLine& cl) {
 }  // namespace
 
 int runProgram(int argc, char** argv, uint32_t romDigest) {
-  romExpectDigest(romDigest);
+  programRom().digest = romDigest;
   const bool hadStdout = prepareProcess();
   const std::string exe = programPath();
   const std::string folder = findGameFolder(exe);

@@ -137,9 +137,8 @@ static SettingsPlace ownPlace(std::string* why = nullptr) {
           homeFd() >= 0 ? othersThingAt(homeFd(), HOME_SETTINGS_FILE, true) : ""};
 }
 
-// The place last read from, as the messages name it.
-static std::string g_settingsShown;
-static std::string shownPath() { return printable(g_settingsShown.c_str()); }
+// The place, as the messages name it.
+static std::string shownPath(const SettingsPlace& place) { return printable(place.shown.c_str()); }
 
 // Where the settings are read from at start: this user's own place, or
 // while the home folder holds no settings of this user's, the folder's
@@ -168,14 +167,14 @@ static std::string othersFile(FILE* f) {
 // Each line of the file f is read as a setting. Lines are read whole,
 // whatever their length, so the tail of a long line is never taken for a
 // line of its own; a line holding a NUL byte is not text and is ignored.
-static void readLines(FILE* f) {
+static void readLines(const SettingsPlace& place, FILE* f) {
   std::string line;
   bool usable = true;
   for (long read = 0;; read++) {
     int c = getc(f);
     if (read == kMaxRead && c != EOF) {
       // The line cut off here is not taken for a whole one.
-      printf("%s: only the first %ld bytes are read\n", shownPath().c_str(), kMaxRead);
+      printf("%s: only the first %ld bytes are read\n", shownPath(place).c_str(), kMaxRead);
       break;
     }
     if (c == EOF || c == '\n') {
@@ -193,7 +192,6 @@ static void readLines(FILE* f) {
 void cfgLoad() {
   char why[128];
   SettingsPlace place = readPlace();
-  g_settingsShown = place.shown;
   // The owner's settings.ini of another user's install is read as the
   // install's; anything else of another user's is not.
   const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
@@ -202,12 +200,12 @@ void cfgLoad() {
   if (!installs && place.theirs.empty()) place.theirs = othersFile(f);
   if (!place.theirs.empty()) {
     if (f) fclose(f);
-    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath().c_str(),
+    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath(place).c_str(),
            place.theirs.c_str());
     return;
   }
   if (!f) return;
-  readLines(f);
+  readLines(place, f);
   fclose(f);
 }
 
@@ -218,14 +216,14 @@ static void tellUnwritten(const SettingsPlace& place, int err) {
   const std::string came = err == EEXIST && place.dir != baseFd() ? othersThingAt(place.dir, place.name.c_str(), true)
                                                                   : "";
   if (!came.empty()) {
-    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath(place).c_str(),
            came.c_str());
     return;
   }
   struct stat st;
   if (err == EEXIST && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
     err = EISDIR;
-  printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
+  printf("can't write %s (%s)\n", shownPath(place).c_str(), fileProblem(err));
 }
 
 bool cfgSave(FileStepHook after) {
@@ -247,21 +245,20 @@ bool cfgSave(FileStepHook after) {
                    SETTINGS_HEADER, g_cfgPort, g_cfgDelay, host, p1, p2);
   std::string theirs;
   const SettingsPlace place = ownPlace(&theirs);
-  g_settingsShown = place.shown;
   const std::string folderShown = printable((g_base + std::string(SETTINGS_FILE)).c_str());
   if (!place.theirs.empty()) {
     // Neither name is the player's to write: the settings are the ones in
     // memory, for this run.
     if (!theirs.empty()) printf("%s: %s, left as it is\n", folderShown.c_str(), theirs.c_str());
-    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath(place).c_str(),
            place.theirs.c_str());
     return false;
   }
   if (!theirs.empty())
     printf("%s: %s, left as it is; the settings are kept in %s instead\n", folderShown.c_str(), theirs.c_str(),
-           shownPath().c_str());
+           shownPath(place).c_str());
   if (place.dir < 0) {
-    printf("can't write %s (%s)\n", shownPath().c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
+    printf("can't write %s (%s)\n", shownPath(place).c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
     return false;
   }
   // This user's own file is written at its name itself: a link of this

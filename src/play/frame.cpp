@@ -25,6 +25,7 @@
 #include "snes.h"
 
 const char* g_shotTag = "run";
+uint8_t* g_rom;
 
 Snes* newSnes() {
   Snes* snes = snes_init();

@@ -126,14 +126,14 @@ const Kind kKinds[] = {
     {"the imported ROM's temporary file", [](const Place& p) { return p.tmpOf(p.dir + kRomName); },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
-       if (!importRom()) return std::string("not copied");
+       if (!importRom(g_rom)) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
      false},
     {"the imported ROM", [](const Place& p) { return p.dir + kRomName; },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
-       if (!importRom()) return std::string("not copied");
+       if (!importRom(g_rom)) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
      true},
@@ -435,7 +435,7 @@ std::string writeEveryFile() {
   testing::internal::CaptureStdout();
   if (!cfgSave()) failed += "settings not written; ";
   g_rom = const_cast<uint8_t*>(image().data());
-  if (!importRom()) failed += "ROM not copied; ";
+  if (!importRom(g_rom)) failed += "ROM not copied; ";
   char notice[1600] = "";
   if (!sramLockFolder(notice, sizeof notice)) failed += std::string("not locked: ") + notice + "; ";
   sramUnlockFolder();
@@ -615,7 +615,7 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
       // --import of an accepted image.
       g_rom = const_cast<uint8_t*>(image().data());
       testing::internal::CaptureStdout();
-      const bool imported = importRom();
+      const bool imported = importRom(g_rom);
       out += testing::internal::GetCapturedStdout();
       out += imported ? "imported\n" : "not imported\n";
       // A join: the address is kept for the next one.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -914,7 +915,7 @@ TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
     if (playersLink) {
       ASSERT_EQ(symlink(theirs.path.c_str(), at.c_str()), 0);
     }
-    const bool copied = importRom();
+    const bool copied = importRom(g_rom);
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
     struct stat st;
@@ -927,6 +928,86 @@ TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
     EXPECT_EQ(said, "can't write " + at + " (" + theirWords(k) + " of user 4242's, left as it is)\n");
   }
   g_rom = rom.data();
+}
+
+
+// Whether what is at path was opened since the watch began (its readers and
+// writers are told so; a look at it, lstat, is no opening).
+struct OpenWatch {
+  int fd;
+  explicit OpenWatch(const std::string& path) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_DONT_FOLLOW), 0) << path << ": " << strerror(errno);
+  }
+  ~OpenWatch() { close(fd); }
+  bool opened() const {
+    alignas(struct inotify_event) char events[4096];
+    return read(fd, events, sizeof events) > 0;
+  }
+};
+
+TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThingIsNamedAsTheirs) {
+  // Their file or hard link there is read (a shared install's ROM is its
+  // owner's) and named as theirs when refused; their FIFO or folder is never
+  // opened, nor their link followed; the player's own link leads to what it
+  // leads to, and the player's own FIFO or folder is not opened either.
+  const std::string sizes = "; the ROM has 4 MiB (4194304 bytes, or 4194816 with a 512-byte copier header).";
+  const std::string refused = " (a file of user 4242's) is not the Quillmoor 3 (USA) ROM. It has " +
+                              std::to_string(kTheirs.size()) + " bytes" + sizes + "\n";
+  enum class Whose { Theirs, PlayersLink, PlayersFifo, PlayersFolder };
+  struct Row {
+    Whose whose;
+    Kind kind;
+    const char* why;  // the reason of "can't open ROM", or null: read, and refused as theirs
+  } rows[] = {
+      {Whose::Theirs, Kind::File, nullptr},
+      {Whose::Theirs, Kind::HardLink, nullptr},
+      {Whose::Theirs, Kind::Fifo, "a FIFO of user 4242's, left as it is"},
+      {Whose::Theirs, Kind::Folder, "a folder of user 4242's, left as it is"},
+      {Whose::Theirs, Kind::Link, "a link of user 4242's, left as it is"},
+      {Whose::PlayersLink, Kind::File, nullptr},
+      {Whose::PlayersFifo, Kind::Fifo, "not a regular file"},
+      {Whose::PlayersFolder, Kind::Folder, "a folder, not a file"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(kindName(r.kind)) + (r.whose == Whose::Theirs ? " of theirs" : " of the player's"));
+    fresh();
+    const std::string at = dir + kRomName;
+    Theirs theirs;
+    if (r.whose == Whose::Theirs || r.whose == Whose::PlayersLink) {
+      if (!theirs.put(r.kind, r.whose == Whose::PlayersLink ? elsewhere + "their.sfc" : at, elsewhere)) continue;
+    }
+    if (r.whose == Whose::PlayersLink) {
+      ASSERT_EQ(symlink(theirs.path.c_str(), at.c_str()), 0);
+    } else if (r.whose == Whose::PlayersFifo) {
+      ASSERT_EQ(mkfifo(at.c_str(), 0666), 0);
+    } else if (r.whose == Whose::PlayersFolder) {
+      ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    }
+    // What a read would open: the thing at the name, and what their link
+    // leads to.
+    OpenWatch atName(at);
+    OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
+    RomLoad rom;
+    rom.digest = QVZ_TEST_DIGEST;
+    const bool loaded = loadRomAt(rom, baseFd(), kRomName, at.c_str());
+    const std::string said = out();
+    EXPECT_FALSE(loaded);
+    if (r.why) {
+      EXPECT_EQ(said, "can't open ROM: " + at + " (" + r.why + ")\n");
+      EXPECT_EQ(rom.problem, r.why);
+      EXPECT_FALSE(atName.opened()) << "what is at the ROM's name was opened";
+      EXPECT_FALSE(linked.opened()) << "their link was followed";
+    } else {
+      EXPECT_EQ(said, at + refused);
+      EXPECT_EQ(rom.theirs, "a file of user 4242's");
+      char box[1600];
+      romRefusalText(rom, at.c_str(), box, sizeof box);
+      EXPECT_NE(std::string(box).find(at + " (a file of user 4242's)\nIt has "), std::string::npos) << box;
+    }
+    if (r.whose == Whose::Theirs || r.whose == Whose::PlayersLink) {
+      EXPECT_EQ(theirs.changed(), "");
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "bot.h"
 #include "cpu.h"
 #include "mkrom.h"
+#include "frame.h"
 #include "modes.h"
 #include "files.h"
 #include "options.h"
