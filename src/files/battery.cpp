@@ -82,12 +82,7 @@ static bool saveAtEnd(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   return ok;
 }
 
-// The program's one battery file and lock. Only the entry points below
-// reach it; each hands the steps what they need of it.
-static State& programState() {
-  static State state;
-  return state;
-}
+static State& programState();
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
 // child lets go of its copy of the lock, so that a box left up by a game
@@ -99,15 +94,24 @@ static void forgetLockInChild() {
   k.fd = -1;
 }
 
+// The program's one battery file and lock, with the child's letting go of
+// the lock set up before the lock is first taken. Only the entry points
+// below reach it; each hands the steps what they need of it.
+struct ProgramState {
+  State state;
+  ProgramState() { pthread_atfork(nullptr, nullptr, forgetLockInChild); }
+};
+
+static State& programState() {
+  static ProgramState held;
+  return held.state;
+}
+
 }  // namespace sram
 
 using namespace sram;
 
-bool sramLockFolder(char* notice, size_t noticeSize) {
-  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
-  (void)childHandler;
-  return lockFolder(programState().lock, notice, noticeSize);
-}
+bool sramLockFolder(char* notice, size_t noticeSize) { return lockFolder(programState().lock, notice, noticeSize); }
 
 void sramUnlockFolder() { unlockFolder(programState().lock); }
 
