@@ -410,8 +410,8 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
 // settings.ini, and what start-up derives from it and from the command line
 // and the environment.
 void readSettings(const CmdLine& cl) {
-  cfgLoad();
-  if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_cfgDelay;
+  cfgLoad(g_settings);
+  if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_settings.delay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || cl.mode == Mode::NetTest);
   // Another discovery port than the usual one, 0 for any free port: copies
   // of the test suite that run side by side each search on a port of their own.
@@ -427,7 +427,7 @@ void readSettings(const CmdLine& cl) {
 std::optional<int> runModeWithoutRom(const CmdLine& cl) {
   switch (cl.mode) {
     case Mode::FindHosts: return modeFindHosts(cl.frames);
-    case Mode::MpSelftest: return modeMpSelftest(g_cfgPort, g_cfgDelay);
+    case Mode::MpSelftest: return modeMpSelftest(g_settings.port, g_settings.delay);
     case Mode::Import: return loadRom(programRom(), cl.importPath) && importRom(programRom().image.data()) ? 0 : 1;
     default: return std::nullopt;
   }

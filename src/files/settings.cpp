@@ -13,14 +13,8 @@
 #include "files.h"
 #include "settings.h"
 
-int g_cfgPort = NET_DEFAULT_PORT;
-int g_cfgDelay = NET_DEFAULT_DELAY;
-char g_lastHost[64];
-
-void cfgDefaults() {
-  g_cfgPort = NET_DEFAULT_PORT;
-  g_cfgDelay = NET_DEFAULT_DELAY;
-  g_lastHost[0] = 0;
+void cfgDefaults(OnlineSettings& settings) {
+  settings = OnlineSettings{};
   controls_choose(0, SRC_AUTO, 0);
   controls_choose(1, SRC_AUTO, 0);
 }
@@ -73,12 +67,12 @@ NetNumber netNumberNamed(const char* name) {
   return NetNumber::None;
 }
 
-void setNetNumber(NetNumber which, const std::string& value) {
+void setNetNumber(OnlineSettings& settings, NetNumber which, const std::string& value) {
   int n = 0;
   if (which == NetNumber::Port && net_port_number(value.c_str(), &n)) {
-    g_cfgPort = n;
+    settings.port = n;
   } else if (which == NetNumber::Delay && net_delay_number(value.c_str(), &n)) {
-    g_cfgDelay = n;
+    settings.delay = n;
   } else if (which == NetNumber::Port) {
     printf("settings.ini: net_port \"%s\" is not a port number (%d to %d); ignored\n", shownValue(value).c_str(),
            NET_MIN_PORT, NET_MAX_PORT);
@@ -88,7 +82,7 @@ void setNetNumber(NetNumber which, const std::string& value) {
   }
 }
 
-void cfgLine(const char* line) {
+void cfgLine(OnlineSettings& settings, const char* line) {
   int num = 0, end = -1;
   char text[64];
   if (sscanf(line, " player%d =%n", &num, &end) == 1 && end >= 0) {
@@ -97,12 +91,12 @@ void cfgLine(const char* line) {
   }
   end = -1;
   if (sscanf(line, " last_host = %63[^ ;\r\n]%n", text, &end) == 1) {
-    if (endsHere(line, end, " ;\r\n")) snprintf(g_lastHost, sizeof g_lastHost, "%s", text);
+    if (endsHere(line, end, " ;\r\n")) snprintf(settings.lastHost, sizeof settings.lastHost, "%s", text);
     return;
   }
   end = -1;
   if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0)
-    setNetNumber(netNumberNamed(text), valueAt(line + end));
+    setNetNumber(settings, netNumberNamed(text), valueAt(line + end));
 }
 
 // Longer than any line the file can usefully hold; such a line is ignored.
@@ -167,7 +161,7 @@ static std::string othersFile(FILE* f) {
 // Each line of the file f is read as a setting. Lines are read whole,
 // whatever their length, so the tail of a long line is never taken for a
 // line of its own; a line holding a NUL byte is not text and is ignored.
-static void readLines(const SettingsPlace& place, FILE* f) {
+static void readLines(OnlineSettings& settings, const SettingsPlace& place, FILE* f) {
   std::string line;
   bool usable = true;
   for (long read = 0;; read++) {
@@ -178,7 +172,7 @@ static void readLines(const SettingsPlace& place, FILE* f) {
       break;
     }
     if (c == EOF || c == '\n') {
-      if (usable && !line.empty()) cfgLine(line.c_str());
+      if (usable && !line.empty()) cfgLine(settings, line.c_str());
       if (c == EOF) break;
       line.clear();
       usable = true;
@@ -189,7 +183,7 @@ static void readLines(const SettingsPlace& place, FILE* f) {
   }
 }
 
-void cfgLoad() {
+void cfgLoad(OnlineSettings& settings) {
   char why[128];
   SettingsPlace place = readPlace();
   // The owner's settings.ini of another user's install is read as the
@@ -205,7 +199,7 @@ void cfgLoad() {
     return;
   }
   if (!f) return;
-  readLines(place, f);
+  readLines(settings, place, f);
   fclose(f);
 }
 
@@ -226,14 +220,14 @@ static void tellUnwritten(const SettingsPlace& place, int err) {
   printf("can't write %s (%s)\n", shownPath(place).c_str(), fileProblem(err));
 }
 
-bool cfgSave(FileStepHook after) {
+bool cfgSave(const OnlineSettings& settings, FileStepHook after) {
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
   controls_toText(1, p2, sizeof p2);
   // Only the part of the address that reads back: a blank, ';' or line end in
   // it would otherwise end the value or start a line of its own.
   char host[64];
-  snprintf(host, sizeof host, "%.*s", (int)strcspn(g_lastHost, " \t;\r\n"), g_lastHost);
+  snprintf(host, sizeof host, "%.*s", (int)strcspn(settings.lastHost, " \t;\r\n"), settings.lastHost);
   char text[600];
   int n = snprintf(text, sizeof text,
                    "%s\n"
@@ -242,7 +236,7 @@ bool cfgSave(FileStepHook after) {
                    "last_host = %s\n"
                    "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
-                   SETTINGS_HEADER, g_cfgPort, g_cfgDelay, host, p1, p2);
+                   SETTINGS_HEADER, settings.port, settings.delay, host, p1, p2);
   std::string theirs;
   const SettingsPlace place = ownPlace(&theirs);
   const std::string folderShown = printable((g_base + std::string(SETTINGS_FILE)).c_str());

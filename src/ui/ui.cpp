@@ -89,7 +89,7 @@ void startDialog(bool join) {
 #ifdef QVZ_WITH_MPMENU
   static char texts[200];  // outlives the start-up: g_netHost or g_netJoin point here
   mp_choice c{};
-  if (mp_dialog(nullptr, join, g_cfgPort, g_cfgDelay, g_lastHost, &c) != 1) return;
+  if (mp_dialog(nullptr, join, g_settings.port, g_settings.delay, g_settings.lastHost, &c) != 1) return;
   char args[200];
   choiceArgs(&c, args, sizeof args);
   if (c.mode == MENU_HOST) {
@@ -137,7 +137,7 @@ void menuPostTestCmd(MenuBar* m, int player, int choice) {
 }
 bool menuDialog(SDL_Window* owner, bool join, char* args, size_t size) {
   mp_choice c{};
-  if (mp_dialog(owner, join, g_cfgPort, g_cfgDelay, g_lastHost, &c) != 1) return false;
+  if (mp_dialog(owner, join, g_settings.port, g_settings.delay, g_settings.lastHost, &c) != 1) return false;
   choiceArgs(&c, args, size);
   return true;
 }

@@ -682,7 +682,7 @@ struct OfflineAtTheEnd {
   ~OfflineAtTheEnd() {
     onlineFinish(host);
     g_netHost = nullptr;
-    g_cfgPort = 7845;
+    g_settings.port = 7845;
     g_netDelay = 0;
     onlineSetLoopback(false);
   }
@@ -700,7 +700,7 @@ TEST_F(PeriodicSave, OnlyAHostThatListensIsThePlayLoopsHost) {
   EXPECT_EQ(onlineState(), ONLINE_OFF);
   EXPECT_FALSE(onlineIsHost());
   g_netHost = "";
-  g_cfgPort = 0;  // any free port
+  g_settings.port = 0;  // any free port
   fail[0] = 0;
   EXPECT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail));
   EXPECT_STREQ(fail, "");
@@ -716,7 +716,7 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   onlineSetLoopback(true);
   onlineSetRomDigest(QVZ_TEST_DIGEST);
   g_netHost = "";
-  g_cfgPort = 0;  // any free port
+  g_settings.port = 0;  // any free port
   g_netDelay = 2;
   char fail[300] = "";
   ASSERT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail)) << fail;

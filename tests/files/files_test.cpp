@@ -29,6 +29,7 @@
 #include "logfile.h"
 #include "rc_runtime.h"
 #include "options.h"
+#include "online_glue.h"
 #include "settings.h"
 #include "files.h"
 #include "romfile.h"
@@ -114,8 +115,8 @@ const Kind kKinds[] = {
      false},
     {"the settings' temporary file", [](const Place& p) { return p.tmpOf(p.dir + "settings.ini"); },
      [](const Place& p) -> std::string {
-       cfgDefaults();
-       if (!cfgSave()) return std::string("not saved");
+       cfgDefaults(g_settings);
+       if (!cfgSave(g_settings)) return std::string("not saved");
        struct stat st;
        return lstat((p.dir + "settings.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                       readFile(p.dir + "settings.ini").find("net_port") != std::string::npos
@@ -357,9 +358,9 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
       const char* const hadHome = getenv("HOME");
       const std::string homeBefore = hadHome ? hadHome : "", home = tempDir("roothome");
       setenv("HOME", home.c_str(), 1);
-      cfgDefaults();
+      cfgDefaults(g_settings);
       testing::internal::CaptureStdout();
-      EXPECT_EQ(cfgSave(), c.linkOfNobody);
+      EXPECT_EQ(cfgSave(g_settings), c.linkOfNobody);
       EXPECT_EQ(testing::internal::GetCapturedStdout(),
                 c.linkOfNobody ? linkPath + ": a link of nobody's, left as it is; the settings are kept in " + home +
                                      "qvz3-settings.ini instead\n"
@@ -431,9 +432,9 @@ struct RemovedAtEnd {
 // Returns what went wrong, "" when each was written.
 std::string writeEveryFile() {
   std::string failed;
-  cfgDefaults();
+  cfgDefaults(g_settings);
   testing::internal::CaptureStdout();
-  if (!cfgSave()) failed += "settings not written; ";
+  if (!cfgSave(g_settings)) failed += "settings not written; ";
   g_rom = const_cast<uint8_t*>(image().data());
   if (!importRom(g_rom)) failed += "ROM not copied; ";
   char notice[1600] = "";
@@ -619,11 +620,11 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
       out += testing::internal::GetCapturedStdout();
       out += imported ? "imported\n" : "not imported\n";
       // A join: the address is kept for the next one.
-      cfgDefaults();
-      cfgLoad();
-      out += std::string("read last_host ") + g_lastHost + "\n";
-      snprintf(g_lastHost, sizeof g_lastHost, "%s", "host.example");
-      out += cfgSave() ? "settings saved\n" : "settings not saved\n";
+      cfgDefaults(g_settings);
+      cfgLoad(g_settings);
+      out += std::string("read last_host ") + g_settings.lastHost + "\n";
+      snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", "host.example");
+      out += cfgSave(g_settings) ? "settings saved\n" : "settings not saved\n";
       // The log of a play whose output reaches no one.
       const int keep = dup(STDOUT_FILENO);
       openGameLog(false, true);

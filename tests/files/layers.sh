@@ -39,16 +39,13 @@ own_files     11  entry points (own_files.h)
 # with its object: the program's one battery State, which the entry points
 # hand down to the steps (and the guard of its first use). Then what is
 # still held at file scope until it is handed down too: the game's folder
-# and the home folder held open, and the settings' values.
+# and the home folder held open.
 holders='
 battery   sram::programState()::held
 battery   guard variable for sram::programState()::held
 files     g_base
 files     (anonymous namespace)::g_baseHeld
 home      g_homeHeldFolder
-settings  g_cfgPort
-settings  g_cfgDelay
-settings  g_lastHost
 '
 
 declare -A level allowed

@@ -27,6 +27,7 @@
 #include "mkrom.h"
 #include "own_files.h"
 #include "romfile.h"
+#include "online_glue.h"
 #include "settings.h"
 #include "snes.h"
 #include "../support/as_nobody.h"
@@ -783,23 +784,23 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
     if (playersLink) {
       ASSERT_EQ(symlink(theirs.path.c_str(), (dir + SETTINGS_FILE).c_str()), 0);
     }
-    cfgDefaults();
-    g_cfgPort = 7171;
-    EXPECT_TRUE(cfgSave());
+    cfgDefaults(g_settings);
+    g_settings.port = 7171;
+    EXPECT_TRUE(cfgSave(g_settings));
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
     const std::string what = playersLink ? "a link to a file" : theirWords(k);
     EXPECT_EQ(said, dir + SETTINGS_FILE + ": " + what + " of user 4242's, left as it is; the settings are kept in " +
                         home + "qvz3-settings.ini instead\n");
     EXPECT_NE(fileText(home + "qvz3-settings.ini").find("net_port = 7171"), std::string::npos);
-    cfgDefaults();
-    cfgLoad();
-    EXPECT_EQ(g_cfgPort, 7171);
+    cfgDefaults(g_settings);
+    cfgLoad(g_settings);
+    EXPECT_EQ(g_settings.port, 7171);
   }
   // The player's own file there is written as ever, with no line.
   fresh();
-  cfgDefaults();
-  EXPECT_TRUE(cfgSave());
+  cfgDefaults(g_settings);
+  EXPECT_TRUE(cfgSave(g_settings));
   EXPECT_EQ(out(), "");
   EXPECT_NE(fileText(dir + SETTINGS_FILE).find("net_port"), std::string::npos);
 }
@@ -845,14 +846,14 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
       if (const std::string before = out(); HasFailure()) fprintf(stderr, "%s", before.c_str());
       const std::string got = inChild(install, [&] {
         baseRelease();
-        cfgDefaults();
-        g_cfgPort = 7171;
-        const bool saved = cfgSave();
-        g_cfgPort = 7171;
-        cfgDefaults();
-        cfgLoad();
+        cfgDefaults(g_settings);
+        g_settings.port = 7171;
+        const bool saved = cfgSave(g_settings);
+        g_settings.port = 7171;
+        cfgDefaults(g_settings);
+        cfgLoad(g_settings);
         fflush(stdout);
-        return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_cfgPort);
+        return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_settings.port);
       });
       const std::string said = out();
       EXPECT_EQ(got, "not saved, read port " + std::to_string(NET_DEFAULT_PORT)) << said;
@@ -872,9 +873,9 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
   Theirs folders;
   ASSERT_TRUE(folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere));
   std::ofstream(dir + SETTINGS_FILE, std::ios::binary) << theirSettings;
-  cfgDefaults();
-  cfgLoad();
-  EXPECT_EQ(g_cfgPort, NET_DEFAULT_PORT);
+  cfgDefaults(g_settings);
+  cfgLoad(g_settings);
+  EXPECT_EQ(g_settings.port, NET_DEFAULT_PORT);
   EXPECT_EQ(out(), dir + SETTINGS_FILE +
                        ": a file of user 4242's, left as it is and not read; the settings start from their defaults\n");
   // Their file put at the home folder's name after the save looked there
@@ -889,8 +890,8 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
     if (late && std::string(step) == "a temporary file written") late->put(Kind::File, lateAt, lateElsewhere);
     late = nullptr;
   };
-  cfgDefaults();
-  const bool saved = cfgSave(putTheirs);
+  cfgDefaults(g_settings);
+  const bool saved = cfgSave(g_settings, putTheirs);
   EXPECT_FALSE(saved);
   EXPECT_EQ(came.changed(), "");
   EXPECT_EQ(out(), dir + SETTINGS_FILE + ": a file of user 4242's, left as it is; the settings are kept in " + lateAt +

@@ -16,6 +16,7 @@
 #include "lan.h"
 #include "files.h"
 #include "platform.h"
+#include "online_glue.h"
 #include "settings.h"
 #include "../support/temp_dir.h"
 
@@ -38,7 +39,7 @@ class MpMenu : public ::testing::Test {
     ASSERT_NE(made, nullptr);
     dir = std::string(made) + "/";
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-    cfgDefaults();
+    cfgDefaults(g_settings);
     SDL_Init(SDL_INIT_EVENTS);
   }
   void TearDown() override {
@@ -196,14 +197,14 @@ TEST_F(MpMenu, JoinDialogValidatesAndBuildsRelaunchArguments) {
     char args[256];
     choiceArgs(&mp_dialog_result(), args, sizeof args);
     EXPECT_STREQ(args, c.args);
-    EXPECT_STREQ(g_lastHost, c.addr);
+    EXPECT_STREQ(g_settings.lastHost, c.addr);
   }
   mp_choice host{MENU_HOST, 9001, 5, ""};
   char args[256];
   choiceArgs(&host, args, sizeof args);
   EXPECT_STREQ(args, "--host 9001 --delay 5");
-  EXPECT_EQ(g_cfgPort, 9001);
-  EXPECT_EQ(g_cfgDelay, 5);
+  EXPECT_EQ(g_settings.port, 9001);
+  EXPECT_EQ(g_settings.delay, 5);
 }
 
 TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {
