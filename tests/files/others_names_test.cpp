@@ -1011,4 +1011,51 @@ TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThi
   }
 }
 
+
+TEST_F(OthersNames, APlayerIsToldWhoseTheThingAtTheRomsNameIsAndNeverOpensOrFollowsIt) {
+  // As a player who is not root, in the player's own folder: their file the
+  // player may not read is named as theirs, their FIFO is not opened, their
+  // link not followed (though the player could read what it leads to).
+  const NobodyUser nobody;
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  struct Row {
+    Kind kind;
+    mode_t mode;  // of their file (what their link leads to)
+    const char* why;
+  } rows[] = {
+      {Kind::File, 0600, "Permission denied: a file of user 4242's"},
+      {Kind::Fifo, 0666, "a FIFO of user 4242's, left as it is"},
+      {Kind::Link, 0666, "a link of user 4242's, left as it is"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(kindName(r.kind));
+    fresh();
+    const std::string at = dir + kRomName;
+    Theirs theirs;
+    if (!theirs.put(r.kind, at, elsewhere)) continue;
+    if (r.kind == Kind::File) {
+      ASSERT_EQ(chmod(at.c_str(), r.mode), 0);
+      ASSERT_EQ(lstat(at.c_str(), &theirs.was), 0);
+    }
+    for (const std::string& path : {dir, home, elsewhere})
+      ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+    OpenWatch atName(at);
+    OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
+    const std::string problem = inChild(true, [&] {
+      baseRelease();
+      RomLoad rom;
+      loadRomAt(rom, baseFd(), kRomName, at.c_str());
+      fflush(stdout);
+      return rom.problem;
+    });
+    EXPECT_EQ(problem, r.why);
+    EXPECT_EQ(out(), "can't open ROM: " + at + " (" + r.why + ")\n");
+    if (r.kind != Kind::File) {
+      EXPECT_FALSE(atName.opened()) << "what is at the ROM's name was opened";
+      EXPECT_FALSE(linked.opened()) << "their link was followed";
+    }
+    EXPECT_EQ(theirs.changed(), "");
+  }
+}
+
 }  // namespace
