@@ -966,6 +966,7 @@ TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThi
       {Whose::Theirs, Kind::Folder, "a folder of user 4242's, left as it is"},
       {Whose::Theirs, Kind::Link, "a link of user 4242's, left as it is"},
       {Whose::PlayersLink, Kind::File, nullptr},
+      {Whose::PlayersLink, Kind::Fifo, "a FIFO of user 4242's, left as it is"},
       {Whose::PlayersFifo, Kind::Fifo, "not a regular file"},
       {Whose::PlayersFolder, Kind::Folder, "a folder, not a file"},
   };
@@ -984,9 +985,9 @@ TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThi
     } else if (r.whose == Whose::PlayersFolder) {
       ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     }
-    // What a read would open: the thing at the name, and what their link
-    // leads to.
-    OpenWatch atName(at);
+    // What a read would open: the thing at the name (what the player's link
+    // leads to), and what their link leads to.
+    OpenWatch atName(r.whose == Whose::PlayersLink ? theirs.path : at);
     OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
     RomLoad rom;
     rom.digest = QVZ_TEST_DIGEST;
