@@ -1010,6 +1010,17 @@ TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThi
       EXPECT_EQ(theirs.changed(), "");
     }
   }
+  // A user who has a name is named by it.
+  const NobodyUser nobody;
+  if (nobody.uid == 0) return;
+  fresh();
+  const std::string at = dir + kRomName;
+  std::ofstream(at, std::ios::binary) << kTheirs;
+  ASSERT_EQ(chown(at.c_str(), nobody.uid, nobody.gid), 0);
+  RomLoad rom;
+  EXPECT_FALSE(loadRomAt(rom, baseFd(), kRomName, at.c_str()));
+  EXPECT_EQ(out(), at + " (a file of nobody's) is not the Quillmoor 3 (USA) ROM. It has " +
+                       std::to_string(kTheirs.size()) + " bytes" + sizes + "\n");
 }
 
 
