@@ -220,6 +220,7 @@ bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   }
   if (plan.step == SramSaveStep::Unreadable)
     return saveToRescue(b, ram, becauseUnreadable(look.real.c_str(), look.unreadable));
+  rescueTakesFirst(b, ram);
   char bad[1320] = "";
   if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them

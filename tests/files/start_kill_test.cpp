@@ -157,6 +157,7 @@ class StartKill : public ::testing::Test {
     baseRelease();
     const char* names[] = {"qvz3.srm"};
     removeStaleTemps(names, 1);
+    sramRemoveStaleRescues();
     const std::vector<uint8_t> blank = saveWith(0);
     ASSERT_TRUE(snes_loadBattery(snes, blank.data(), (int)blank.size()));
     loadSram(snes);
