@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -544,6 +545,127 @@ TEST_F(StartKill, ABatteryFileThatTakesNoSecondNameIsCopiedAsideAndAKillAtAnySte
     EXPECT_EQ(older.st_mtim.tv_sec, was.st_mtim.tv_sec) << "the older play's copy does not keep its time";
     EXPECT_FALSE(exists(rescue));
     EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the home folder holds that nothing names: each file there is a rescue
+// with its record beside it, or one of the names the game's list of the
+// player's files (a purge's) gives, or a temporary file (which the next start
+// removes; unnamed: true only after that start). One name a line.
+std::string unnamedIn(const std::string& home, bool afterAStart) {
+  std::set<std::string> named;
+  for (const OwnFile& f : ownFiles()) named.insert(f.path);
+  for (const OwnFile& f : leftFiles()) named.insert(f.path);
+  std::string unnamed;
+  const int fd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : folderEntriesAt(fd)) {
+    if (name == "." || name == "..") continue;
+    const std::string path = home + name;
+    const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+    const bool record = name.size() > 6 && name.compare(name.size() - 6, 6, ".where") == 0;
+    struct stat st;
+    const bool whole = record ? lstat(path.substr(0, path.size() - 6).c_str(), &st) == 0 && st.st_size > 0
+                              : lstat((path + ".where").c_str(), &st) == 0 && lstat(path.c_str(), &st) == 0 &&
+                                    st.st_size > 0;
+    if ((temp && !afterAStart) || (!temp && (whole || named.count(path)))) continue;
+    unnamed += name + "\n";
+  }
+  if (fd >= 0) close(fd);
+  return unnamed;
+}
+
+}  // namespace
+
+namespace {
+
+// A session whose battery file's folder refuses a write saves twice to a
+// rescue (the first write takes its name, the second writes over it), and
+// once the folder takes files again saves there and removes the rescue:
+// killed after any step of it, nothing is left in the home folder that
+// neither the game's list of the player's files (what a purge removes)
+// names nor the next start clears, and the next start plays on from the last
+// play saved, and names no step that would put an older play in its place.
+TEST_F(StartKill, AKillAtAnyStepOfARescuesWritesOrItsRemovalLeavesNothingUnnamedAndNoPlayLost) {
+  if (geteuid() != 0) GTEST_SKIP() << "the player's folder refusing a write needs a player who is not root";
+  const NobodyUser player;
+  ASSERT_NE(player.uid, geteuid()) << "no user \"nobody\" to play as";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  constexpr uint8_t kFirst = 0x44, kSecond = 0x55, kBack = 0x66;
+  struct {
+    const char* step;
+    int played;  // the last play saved: what the next start plays
+  } steps[] = {
+      // The first rescue: its saves to a temporary file, its record, the saves onto its name.
+      {"a temporary file written", kOlder},
+      {"a temporary file written", kOlder},
+      {"the temporary file renamed onto its name", kOlder},
+      {"the temporary file renamed onto its name", kFirst},
+      // The second save, over it.
+      {"a temporary file written", kFirst},
+      {"the temporary file renamed onto its name", kSecond},
+      // The folder takes files again: the rescue first, then the battery file,
+      // then the rescue and its record go.
+      {"a temporary file written", kSecond},
+      {"the temporary file renamed onto its name", kBack},
+      {"a temporary file written", kBack},
+      {"the temporary file renamed onto its name", kBack},
+      {"the rescue removed", kBack},
+      {"the rescue's record removed", kBack},
+  };
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a session not killed")
+                       : "killed after step " + std::to_string(i + 1) + ": " + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    writeSave(at + "qvz3.srm", kOlder, 2000);
+    ASSERT_EQ(system(("chown -R " + std::to_string(player.uid) + ":" + std::to_string(player.gid) + " '" + at +
+                      "' '" + home + "'")
+                         .c_str()),
+              0);
+    const std::string step = killedAfter(i + 1, [&] {
+      if (!player.become()) return;
+      std::string note;
+      start(&note);
+      uint32_t t = 101000;
+      auto play = [&](uint8_t value) {
+        const std::vector<uint8_t> games = saveWith(value);
+        EXPECT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+        for (const uint32_t end = t + 9000; t < end; t += SRAM_LOOK_MS) sramTick(snes, t);
+      };
+      chmod(at.c_str(), 0555);
+      play(kFirst);
+      play(kSecond);
+      chmod(at.c_str(), 0755);
+      play(kBack);
+    });
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the session's steps are not those of the table";
+    ASSERT_EQ(chmod(at.c_str(), 0755), 0);  // as the player finds the folder again
+    const int played = whole ? kBack : steps[i].played;
+    // What a purge would find now, before any start.
+    const std::string listed = inChild(true, [&] {
+      baseRelease();
+      return unnamedIn(home, false);
+    });
+    EXPECT_EQ(listed, "") << "left where the list of the player's files does not name it";
+    const std::string next = inChild(true, [&] {
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      return std::to_string(ram()[5]) + "\n" + unnamedIn(home, true) + "--\n" + note + "\n--\n" + printed;
+    });
+    const size_t line = next.find('\n'), mark = next.find("--\n"), noteEnd = next.find("\n--\n", mark + 3);
+    EXPECT_EQ(next.substr(0, line), std::to_string(played)) << "the next start did not play the last play saved\n"
+                                                           << next;
+    EXPECT_EQ(next.substr(line + 1, mark - line - 1), "") << "left where the next start neither names nor clears it\n"
+                                                          << next;
+    EXPECT_EQ(next.substr(mark, noteEnd - mark).find(" and copy "), std::string::npos)
+        << "a step that puts an older play in place of the last one\n" << next;
   }
 }
 
