@@ -670,3 +670,101 @@ TEST_F(StartKill, AKillAtAnyStepOfARescuesWritesOrItsRemovalLeavesNothingUnnamed
 }
 
 }  // namespace
+
+namespace {
+
+// A start that plays on from a rescue writes its play to the battery file at
+// its first look, and then cannot remove the rescue (here its home folder
+// refuses it for that one call, as an immutable file or an interrupted call
+// would): the rescue keeps its record, and every later start, whatever was
+// played since, plays the last play saved and never names a step that would
+// put the rescue's older one in its place. A later start removes the rescue
+// with its record; where it cannot either, it names it, with no step.
+TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "the home folder refusing a removal needs a player who is not root";
+  const NobodyUser player;
+  ASSERT_NE(player.uid, geteuid()) << "no user \"nobody\" to play as";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  constexpr uint8_t kLater = 0x66;
+  struct {
+    const char* name;
+    int playedSince;     // 0: nothing played after the take-back
+    bool refusedAgain;   // the next start cannot remove it either
+  } cases[] = {
+      {"nothing played since", 0, false},
+      {"played on since", kLater, false},
+      {"played on since, and the next start cannot remove it either", kLater, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    leaveFolder();
+    ASSERT_EQ(system(("chown -R " + std::to_string(player.uid) + ":" + std::to_string(player.gid) + " '" + at +
+                      "' '" + home + "'")
+                         .c_str()),
+              0);
+    const std::string session = inChild(true, [&] {
+      // Once the battery file holds the rescue's play, the home folder
+      // refuses the next call, and takes files again after it.
+      static std::string homeDir, file;
+      static int refused = 0;
+      homeDir = home;
+      file = at + "qvz3.srm";
+      refused = 0;
+      sramSetAfterFileStep([](const char*) {
+        if (refused == 1) {
+          chmod(homeDir.c_str(), 0755);
+          refused = 2;
+        } else if (refused == 0 && playIn(file) == kNewest) {
+          chmod(homeDir.c_str(), 0555);
+          refused = 1;
+        }
+      });
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      if (c.playedSince) {
+        const std::vector<uint8_t> games = saveWith((uint8_t)c.playedSince);
+        EXPECT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+        for (uint32_t t = 101000; t < 110000; t += SRAM_LOOK_MS) sramTick(snes, t);
+      }
+      sramSetAfterFileStep(nullptr);
+      return testing::internal::GetCapturedStdout();
+    });
+    ASSERT_TRUE(exists(rescue)) << "the rescue was removed after all\n" << session;
+    EXPECT_TRUE(exists(rescue + ".where")) << "the rescue stands, and its record is gone\n" << session;
+    const int last = c.playedSince ? c.playedSince : kNewest;
+    EXPECT_EQ(playIn(at + "qvz3.srm"), last);
+    const std::string listed = inChild(true, [&] {
+      baseRelease();
+      return unnamedIn(home, false);
+    });
+    EXPECT_EQ(listed, "") << "left where the list of the player's files does not name it";
+    if (c.refusedAgain) {
+      ASSERT_EQ(chmod(home.c_str(), 0555), 0);
+    }
+    const std::string next = inChild(true, [&] {
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      return std::to_string(ram()[5]) + "\n" + note + "\n--\n" + printed;
+    });
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    const std::string note = next.substr(0, next.find("\n--\n"));
+    EXPECT_EQ(next.substr(0, next.find('\n')), std::to_string(last)) << "the next start lost the last play\n" << next;
+    EXPECT_EQ(note.find(" and copy "), std::string::npos) << "a step that puts the rescue's play back\n" << next;
+    EXPECT_EQ(playIn(at + "qvz3.srm"), last);
+    EXPECT_EQ(exists(rescue), c.refusedAgain) << next;
+    EXPECT_EQ(exists(rescue + ".where"), c.refusedAgain) << "a rescue's record went without it, or stays without it\n"
+                                                         << next;
+    if (c.refusedAgain) {
+      EXPECT_NE(note.find("Your saved games in " + rescue + " were written to " + at + "qvz3.srm by an earlier "
+                          "session, which could not remove " + rescue + " then, nor can this start"),
+                std::string::npos)
+          << next;
+    }
+  }
+}
+
+}  // namespace
