@@ -552,10 +552,11 @@ TEST_F(StartKill, ABatteryFileThatTakesNoSecondNameIsCopiedAsideAndAKillAtAnySte
 
 namespace {
 
-// What the home folder holds that nothing names: each file there is a rescue
-// with its record beside it, or one of the names the game's list of the
-// player's files (a purge's) gives, or a temporary file (which the next start
-// removes; unnamed: true only after that start). One name a line.
+// What the home folder holds that nothing names, one name a line. After a
+// start, each file there is a rescue with its record beside it (a start
+// removes the rest); before one, a file may also be one that the game's list
+// of the player's files (what a purge reads) names, or a temporary file
+// (which the next start removes).
 std::string unnamedIn(const std::string& home, bool afterAStart) {
   std::set<std::string> named;
   for (const OwnFile& f : ownFiles()) named.insert(f.path);
@@ -571,7 +572,7 @@ std::string unnamedIn(const std::string& home, bool afterAStart) {
     const bool whole = record ? lstat(path.substr(0, path.size() - 6).c_str(), &st) == 0 && st.st_size > 0
                               : lstat((path + ".where").c_str(), &st) == 0 && lstat(path.c_str(), &st) == 0 &&
                                     st.st_size > 0;
-    if ((temp && !afterAStart) || (!temp && (whole || named.count(path)))) continue;
+    if (whole || (!afterAStart && (temp || named.count(path)))) continue;
     unnamed += name + "\n";
   }
   if (fd >= 0) close(fd);
@@ -764,6 +765,40 @@ TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt)
                 std::string::npos)
           << next;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A record with no rescue beside it is removed by the next start at once,
+// unless a copy that runs has a temporary file of the rescue beside it (it
+// puts its record in place before its saves); a record beside a rescue stays.
+TEST_F(StartKill, ARecordWithNoRescueGoesAtTheNextStartUnlessACopyIsWritingItsRescue) {
+  struct {
+    const char* name;
+    long tempOf;  // the process whose temporary file of the rescue is beside the record (0: none)
+    bool rescue;  // a rescue beside it
+    bool kept;
+  } cases[] = {
+      {"no rescue, no temporary file", 0, false, false},
+      {"no rescue, the temporary file of a copy that ended", 999999, false, false},
+      {"no rescue, the temporary file of a copy that runs", (long)getpid(), false, true},
+      {"a rescue beside it", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + home + "' && mkdir '" + home + "'").c_str()), 0);
+    leaveRescue(kNewest, kOlder);
+    if (!c.rescue) {
+      ASSERT_EQ(unlink(rescue.c_str()), 0);
+    }
+    if (c.tempOf) writeSave(rescue + "." + std::to_string(c.tempOf) + ".tmp", kNewest, 0);
+    testing::internal::CaptureStdout();
+    sramRemoveStaleRescues();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exists(rescue + ".where"), c.kept) << printed;
   }
 }
 
