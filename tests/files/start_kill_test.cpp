@@ -680,7 +680,10 @@ namespace {
 // would): the rescue keeps its record, and every later start, whatever was
 // played since, plays the last play saved and never names a step that would
 // put the rescue's older one in its place. A later start removes the rescue
-// with its record; where it cannot either, it names it, with no step.
+// with its record; where it cannot either, it names it, with no step. Where
+// the home folder refuses every write from then on, the record stays as it
+// was, and the rescue is named as one the battery file was saved after, with
+// the step that plays on from it (as the README's limits say).
 TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt) {
   if (geteuid() != 0) GTEST_SKIP() << "the home folder refusing a removal needs a player who is not root";
   const NobodyUser player;
@@ -691,10 +694,12 @@ TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt)
     const char* name;
     int playedSince;     // 0: nothing played after the take-back
     bool refusedAgain;   // the next start cannot remove it either
+    bool refusesAll;     // the home folder takes no write either, from the take-back on
   } cases[] = {
-      {"nothing played since", 0, false},
-      {"played on since", kLater, false},
-      {"played on since, and the next start cannot remove it either", kLater, true},
+      {"nothing played since", 0, false, false},
+      {"played on since", kLater, false, false},
+      {"played on since, and the next start cannot remove it either", kLater, true, false},
+      {"played on since, the home folder taking no write from then on", kLater, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -711,9 +716,12 @@ TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt)
       static int refused = 0;
       homeDir = home;
       file = at + "qvz3.srm";
-      refused = 0;
+      refused = c.refusesAll ? -1 : 0;
       sramSetAfterFileStep([](const char*) {
-        if (refused == 1) {
+        if (refused == -1 && playIn(file) == kNewest) {
+          chmod(homeDir.c_str(), 0555);
+          refused = 2;
+        } else if (refused == 1) {
           chmod(homeDir.c_str(), 0755);
           refused = 2;
         } else if (refused == 0 && playIn(file) == kNewest) {
@@ -732,6 +740,7 @@ TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt)
       sramSetAfterFileStep(nullptr);
       return testing::internal::GetCapturedStdout();
     });
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
     ASSERT_TRUE(exists(rescue)) << "the rescue was removed after all\n" << session;
     EXPECT_TRUE(exists(rescue + ".where")) << "the rescue stands, and its record is gone\n" << session;
     const int last = c.playedSince ? c.playedSince : kNewest;
@@ -754,11 +763,20 @@ TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt)
     ASSERT_EQ(chmod(home.c_str(), 0755), 0);
     const std::string note = next.substr(0, next.find("\n--\n"));
     EXPECT_EQ(next.substr(0, next.find('\n')), std::to_string(last)) << "the next start lost the last play\n" << next;
-    EXPECT_EQ(note.find(" and copy "), std::string::npos) << "a step that puts the rescue's play back\n" << next;
     EXPECT_EQ(playIn(at + "qvz3.srm"), last);
-    EXPECT_EQ(exists(rescue), c.refusedAgain) << next;
-    EXPECT_EQ(exists(rescue + ".where"), c.refusedAgain) << "a rescue's record went without it, or stays without it\n"
-                                                         << next;
+    const bool stays = c.refusedAgain || c.refusesAll;
+    EXPECT_EQ(exists(rescue), stays) << next;
+    EXPECT_EQ(exists(rescue + ".where"), stays) << "a rescue's record went without it, or stays without it\n"
+                                                << next;
+    if (c.refusesAll) {
+      EXPECT_NE(note.find("Your saved games in " + rescue + " were kept there by an earlier session, as " + at +
+                          "qvz3.srm could not be written then. The game does not play on from them, as " + at +
+                          "qvz3.srm was changed since."),
+                std::string::npos)
+          << next;
+      continue;
+    }
+    EXPECT_EQ(note.find(" and copy "), std::string::npos) << "a step that puts the rescue's play back\n" << next;
     if (c.refusedAgain) {
       EXPECT_NE(note.find("Your saved games in " + rescue + " were written to " + at + "qvz3.srm by an earlier "
                           "session, which could not remove " + rescue + " then, nor can this start"),
