@@ -191,7 +191,8 @@ static void keepTakenBack(Battery& b, int err, const char* batteryShown) {
 // record go (only the file this copy knows: another put at its name stays).
 // The rescue before its record, and the record only once the rescue is
 // gone: one cut off between the two leaves a record of no rescue, which the
-// next start removes (removeLoneRecords), never a rescue without its record.
+// next start removes (sramRemoveStaleRescues), never a rescue without its
+// record.
 void retireRescue(Battery& b, const char* batteryShown) {
   Rescue& r = b.rescue;
   if (r.name.empty()) return;
@@ -512,14 +513,13 @@ enum class Took { Made, Taken, Failed };
 // only then the saves renamed onto the rescue's. A copy cut off at any moment
 // of it leaves a temporary file (removed at the next start), or a record
 // with no rescue beside it and no copy writing one (removed at the next
-// start, removeLoneRecords), or the rescue with its record: never a rescue
+// start, sramRemoveStaleRescues), or the rescue with its record: never a rescue
 // without its record, nor an empty one. A name that is taken, by a file or a
 // link of anyone's, is passed over, and so is one whose record's name is
 // taken (neither is ever written in place of what is there). A record that
-// cannot be written for another reason leaves the rescue without one
-// (recorded false), as a later start then tells.
-static Took takeRescueName(Battery& b, int i, const std::vector<uint8_t>& ram, const std::string& record,
-                           bool* recorded, int* err) {
+// cannot be written for another reason leaves the rescue without one, as a
+// later start then tells.
+static Took takeRescueName(Battery& b, int i, const std::vector<uint8_t>& ram, const std::string& record, int* err) {
   const std::string name = rescueName(i), home = homeNow();
   for (const std::string& n : {recordName(name), name})
     if (!nameFree(homeFd(), n)) {
@@ -532,15 +532,15 @@ static Took takeRescueName(Battery& b, int i, const std::vector<uint8_t>& ram, c
     return Took::Failed;
   }
   Rescue r{home + name, name, FileId{}};
-  *recorded = writeFirstRecord(r, record, b.afterFileStep);
-  if (!*recorded && errno == EEXIST) {
+  const bool recorded = writeFirstRecord(r, record, b.afterFileStep);
+  if (!recorded && errno == EEXIST) {
     unlinkat(homeFd(), tmp, 0);
     return Took::Taken;
   }
   if (!renameNoReplaceAt(homeFd(), tmp, name.c_str())) {
     *err = errno;
     unlinkat(homeFd(), tmp, 0);
-    if (*recorded) removeOwnFileAt(homeFd(), recordName(name).c_str());
+    if (recorded) removeOwnFileAt(homeFd(), recordName(name).c_str());
     if (*err == EEXIST) tellPassedOver(name);
     return *err == EEXIST ? Took::Taken : Took::Failed;
   }
@@ -553,12 +553,12 @@ static Took takeRescueName(Battery& b, int i, const std::vector<uint8_t>& ram, c
 // The rescue file a first rescue makes: the first name free with its
 // record's. False with failure or err set when none could be made; tried is
 // the last name tried.
-static bool makeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const std::string& record, bool* recorded,
-                           std::string* tried, std::string* failure, int* err) {
+static bool makeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const std::string& record, std::string* tried,
+                           std::string* failure, int* err) {
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
     *tried = home + rescueName(i);
-    const Took took = takeRescueName(b, i, ram, record, recorded, err);
+    const Took took = takeRescueName(b, i, ram, record, err);
     if (took == Took::Made) return true;
     if (took == Took::Failed) return false;
   }
@@ -648,10 +648,9 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   int err = 0;
   std::string failure, tried = r.path;
   const std::string record = recordText(recordFor(b, why.battery));
-  bool recorded = false;
   if (r.name.empty()) {
     if (homeCannotTake(b, ram.size(), why)) return false;
-    if (!makeRescueFile(b, ram, record, &recorded, &tried, &failure, &err))
+    if (!makeRescueFile(b, ram, record, &tried, &failure, &err))
       return rescueWriteFailed(b, why, tried, failure, err);
   } else if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
     // The file holds an earlier save, and is kept.
