@@ -1,12 +1,14 @@
 // A copy of the game killed at any moment of a start that plays on from a
-// rescue and keeps the battery file aside as older saves, or of a save that
-// sets a changed battery file aside: the next start plays on from the newest
-// play, says so, and loses none of the older ones; and what an earlier
-// version's start left when it was killed so. Each kill is real: the start
-// runs in a child process that ends with _exit after the chosen step
-// (nothing flushed, nothing put back), and the next start is made on what it
-// left. Beside them, what a record that says the battery file held nothing
-// tells of a battery file that holds saves now.
+// rescue and keeps the battery file aside as older saves, of a save that
+// sets a changed battery file aside, or of a rescue's writes and its
+// removal: the next start plays on from the newest play, says so, loses
+// none of the older ones, and leaves nothing in the home folder that it does
+// not name; and what an earlier version's start left when it was killed so.
+// Each kill is real: the start runs in a child process that ends with _exit
+// after the chosen step (nothing flushed, nothing put back), and the next
+// start is made on what it left. Beside them, what a record that says the
+// battery file held nothing tells of a battery file that holds saves now,
+// and a rescue that cannot be removed once the battery file took its play.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
