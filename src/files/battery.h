@@ -65,6 +65,11 @@ struct SramStartLook {
   // very file the record names, and the file there now was not written
   // after the rescue: its disk was away when the rescue began, and is back.
   bool fileCameBack = false;
+  // The record says the battery file held the rescue's own saves: it took
+  // them at a save that could not remove the rescue then, or held them
+  // already when the rescue was written. Either way the rescue holds no play
+  // the file did not hold.
+  bool rescueTakenBack = false;
 };
 enum class SramStartFrom { TheFile, TheRescue };
 struct SramStartPlan {
@@ -76,6 +81,9 @@ struct SramStartPlan {
   // disk mounted there, a new copy of the game where one was moved away).
   // The rescue is left as it is, and named.
   bool rescueNotAsRecorded = false;
+  // The battery file took the rescue's saves already (rescueTakenBack): the
+  // game plays from the file, and the rescue is removed with its record.
+  bool rescueTakenBack = false;
 };
 SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram
@@ -204,7 +212,9 @@ int sramPlaceProblem(const std::string& path);
 // Every rescue file in the home folder and whose it is, by the same rule,
 // seen from the game's folder and its battery file as they are now.
 struct SramHomeRescue {
-  std::string path, record;  // the rescue file and its record, by their whole paths
+  // The rescue file and its record, by their whole paths; path "" for a
+  // record with no rescue beside it (a save or its removal cut off).
+  std::string path, record;
   SramRescueOf of = SramRescueOf::NoRecord;
   // For one not a rescue yet (NotYet): whose its record says it is, as if
   // it held saves (NoRecord without one). An empty rescue of this folder's

@@ -112,7 +112,6 @@ struct Rescue {
   std::string path;  // as it is told: the home folder's name now and name
   std::string name;  // its name in the home folder ("" while there is none)
   FileId id;         // what this process made, wrote or loaded there last
-  bool empty;        // made by this process for a write not done yet
   std::string record{};  // the record's text as last written or found ("" when not known)
 };
 
@@ -424,6 +423,12 @@ std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
 std::string recordText(const RescueRecord& r);
 void retireRescue(Battery& b, const char* batteryShown);
+// Before the battery file takes ram where a rescue stands in for it: the
+// rescue takes it first, so that a copy cut off before the rescue is removed
+// leaves the two holding the same saves (the next start plays on from them
+// and removes the rescue), never a rescue of older saves beside the file
+// that the next start would name as a play to go back to.
+void rescueTakesFirst(Battery& b, const std::vector<uint8_t>& ram);
 std::vector<FoundRescue> findRescues(const RescueOwner& owner);
 // holds: what a save read from the battery file holds (null: none was);
 // nothingThere: no file is at its name, in a folder that is there.
@@ -433,6 +438,10 @@ RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* 
 // not read, and no rescue is taken for one that may be a copy's).
 RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(const FoundRescue& r);
+// A rescue whose saves the battery file took already (its record says it
+// held them), as found: removed, then its record. 0 when it is gone, else
+// why not (EEXIST: another file is at its name now).
+int removeTakenBack(const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
 std::string nextRescuePath(std::string* why);
 // Why no rescue file of bytes can be made now ("" when one can): why the

@@ -158,21 +158,55 @@ static void refreshRecord(Rescue& r, const std::string& text, FileStepHook after
     r.record = text;
 }
 
+void rescueTakesFirst(Battery& b, const std::vector<uint8_t>& ram) {
+  Rescue& r = b.rescue;
+  if (r.name.empty() || ram == b.written || !rescueStillOurs(b)) return;
+  if (writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep))
+    r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+// A rescue the battery file took the saves of, that could not be removed
+// (err): it stays with its record, which from now on says that the battery
+// file held the rescue's own saves, so that no later start takes it for a
+// newer play than the file's (takenBack).
+static void keepTakenBack(Battery& b, int err, const char* batteryShown) {
+  Rescue& r = b.rescue;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  RescueRecord rec;
+  if (!parseRecord(r.record, &rec)) rec = recordFor(b, b.rescuesFor.battery);
+  if (readSmallFile(homeFd(), r.name.c_str(), kBatteryMax, &bytes, why, sizeof why) && !bytes.empty()) {
+    rec.held = true;
+    rec.heldSize = bytes.size();
+    rec.heldCrc = crc32(bytes.data(), bytes.size());
+    r.record.clear();  // written again, whatever this copy wrote last
+    refreshRecord(r, recordText(rec), b.afterFileStep);
+  }
+  printf("%s: written there again; %s could not be removed (%s), and is kept with its record, which says %s took "
+         "its saves\n",
+         batteryShown, printable(r.path.c_str()).c_str(), strerror(err), batteryShown);
+}
+
 // The battery file holds the rescue's saves now: the rescue file and its
 // record go (only the file this copy knows: another put at its name stays).
+// The rescue before its record, and the record only once the rescue is
+// gone: one cut off between the two leaves a record of no rescue, which the
+// next start removes (sramRemoveStaleRescues), never a rescue without its
+// record.
 void retireRescue(Battery& b, const char* batteryShown) {
   Rescue& r = b.rescue;
   if (r.name.empty()) return;
-  if (rescueStillOurs(b)) {
-    // The rescue before its record: one cut off between the two leaves a
-    // record of no rescue, never a rescue without its record.
-    unlinkat(homeFd(), r.name.c_str(), 0);
+  if (!rescueStillOurs(b)) {
+    printf("%s: written there again\n", batteryShown);
+  } else if (unlinkat(homeFd(), r.name.c_str(), 0) == 0) {
     afterFileStep(b.afterFileStep, "the rescue removed");
     removeOwnFileAt(homeFd(), recordName(r.name).c_str());
     afterFileStep(b.afterFileStep, "the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
-    printf("%s: written there again\n", batteryShown);
+    const int err = errno;
+    afterFileStep(b.afterFileStep, "the rescue not removed");
+    keepTakenBack(b, err, batteryShown);
   }
   std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
   b.rescue = Rescue{};
@@ -380,12 +414,37 @@ static void addNotOurs(std::vector<SramHomeRescue>& all) {
   for (int i = 1; i <= kRescueNames; i++) addNotOursAt(all, home, rescueName(i));
 }
 
+// A record of the player's at the record's name of rescue name, with no
+// rescue of the player's beside it nor a copy writing one: a first save cut
+// off after its record was put in place, or a removal of the rescue cut off
+// before the record's (takeRescueName, retireRescue). It names no saves.
+// Looked at in this order (the record, the copy's temporary file, the
+// rescue): a copy that writes one makes its temporary file before the
+// record, and renames it onto the rescue's name only after.
+static bool loneRecord(int home, const std::string& name) {
+  struct stat st;
+  return ownRegularAt(home, recordName(name).c_str(), &st) && !tempBeingWritten(home, name.c_str()) &&
+         !ownRegularAt(home, name.c_str(), &st);
+}
+
 std::vector<SramHomeRescue> sramHomeRescues() {
   std::vector<SramHomeRescue> all;
   addNotOurs(all);
   std::vector<uint8_t> bytes;
-  for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
-    all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
+  const RescueOwner owner = rescueOwnerNow(nullptr, &bytes);
+  for (const FoundRescue& r : findRescues(owner)) all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
+  const int home = homeFd();
+  for (int i = 1; i <= kRescueNames && home >= 0; i++) {
+    const std::string name = rescueName(i);
+    if (!loneRecord(home, name)) continue;
+    std::vector<uint8_t> text;
+    char why[128];
+    RescueRecord rec;
+    const bool parsed = readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
+                        parseRecord(std::string(text.begin(), text.end()), &rec);
+    all.push_back({"", recordName(homeNow() + name), RescueOf::NotYet,
+                   parsed ? sramRescueWhose(&rec, 1, owner) : RescueOf::NoRecord});
+  }
   return all;
 }
 
@@ -404,6 +463,14 @@ void removeUnwrittenRescue(const FoundRescue& r) {
   printf("%s: removed, an empty rescue file left by a save that was cut off\n", printable(r.path.c_str()).c_str());
 }
 
+int removeTakenBack(const FoundRescue& r) {
+  const int home = homeFd();
+  if (!sameFile(fileIdAt(home, r.name.c_str(), AT_SYMLINK_NOFOLLOW), r.id)) return EEXIST;
+  if (unlinkat(home, r.name.c_str(), 0) != 0) return errno;
+  removeOwnFileAt(home, recordName(r.name).c_str());
+  return 0;
+}
+
 // A rescue failed: what the player is told (at once and at the end).
 static bool rescueFailed(Battery& b, const char* text) {
   addNote(b, true, text);
@@ -412,9 +479,8 @@ static bool rescueFailed(Battery& b, const char* text) {
   return false;
 }
 
-// The record of a rescue just made, before its saves: no rescue holds saves
-// without it, and a write cut off before the saves leaves an empty file,
-// which holds no play. False when it could not be written.
+// The record of a rescue about to be put in place, before its saves are:
+// no rescue holds saves without it. False when it could not be written.
 static bool writeFirstRecord(Rescue& r, const std::string& record, FileStepHook after) {
   if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size(), after)) {
     r.record = record;
@@ -427,17 +493,6 @@ static bool writeFirstRecord(Rescue& r, const std::string& record, FileStepHook 
          printable(r.path.c_str()).c_str(), printable(recordName(r.path).c_str()).c_str(), strerror(err));
   errno = err;
   return false;
-}
-
-// The empty file made for a write that failed holds nothing of the
-// player's: it goes, with its record (only the file this copy made).
-static void dropUnwritten(Battery& b, bool recorded) {
-  Rescue& r = b.rescue;
-  if (rescueStillOurs(b)) {
-    unlinkat(homeFd(), r.name.c_str(), 0);
-    if (recorded) removeOwnFileAt(homeFd(), recordName(r.name).c_str());
-  }
-  r = Rescue{};
 }
 
 // A name a first rescue passes over that holds what is not the player's (as
@@ -453,42 +508,57 @@ static void tellPassedOver(const std::string& name) {
 // What became of one rescue name a first rescue tried.
 enum class Took { Made, Taken, Failed };
 
-// The rescue name i made new with the record beside it, in that order. A
-// name that is taken, by a file or a link of anyone's, is passed over, and
-// so is one whose record's name is taken (a record is never written in
-// place of what is there): an empty file made for it goes again. A record
-// that cannot be written for another reason leaves the rescue without one
-// (recorded false), as a later start then tells.
-static Took takeRescueName(Battery& b, int i, const std::string& record, bool* recorded, int* err) {
+// The rescue name i taken for ram with its record beside it: the saves to a
+// temporary file of the rescue's first, then the record put at its name, and
+// only then the saves renamed onto the rescue's. A copy cut off at any moment
+// of it leaves a temporary file (removed at the next start), or a record
+// with no rescue beside it and no copy writing one (removed at the next
+// start, sramRemoveStaleRescues), or the rescue with its record: never a rescue
+// without its record, nor an empty one. A name that is taken, by a file or a
+// link of anyone's, is passed over, and so is one whose record's name is
+// taken (neither is ever written in place of what is there). A record that
+// cannot be written for another reason leaves the rescue without one, as a
+// later start then tells.
+static Took takeRescueName(Battery& b, int i, const std::vector<uint8_t>& ram, const std::string& record, int* err) {
   const std::string name = rescueName(i), home = homeNow();
-  if (!nameFree(homeFd(), recordName(name))) {
-    tellPassedOver(recordName(name));
+  for (const std::string& n : {recordName(name), name})
+    if (!nameFree(homeFd(), n)) {
+      tellPassedOver(n);
+      return Took::Taken;
+    }
+  char tmp[1300];
+  if (!writeTempFileAt(homeFd(), name.c_str(), ram.data(), ram.size(), tmp, sizeof tmp, b.afterFileStep)) {
+    *err = errno;
+    return Took::Failed;
+  }
+  Rescue r{home + name, name, FileId{}};
+  const bool recorded = writeFirstRecord(r, record, b.afterFileStep);
+  if (!recorded && errno == EEXIST) {
+    unlinkat(homeFd(), tmp, 0);
     return Took::Taken;
   }
-  int fd = createNewFileAt(homeFd(), name.c_str(), 0644);
-  if (fd < 0) {
+  if (!renameNoReplaceAt(homeFd(), tmp, name.c_str())) {
     *err = errno;
+    unlinkat(homeFd(), tmp, 0);
+    if (recorded) removeOwnFileAt(homeFd(), recordName(name).c_str());
     if (*err == EEXIST) tellPassedOver(name);
     return *err == EEXIST ? Took::Taken : Took::Failed;
   }
-  close(fd);
-  b.rescue = {home + name, name, fileIdAt(homeFd(), name.c_str(), AT_SYMLINK_NOFOLLOW), true};
-  *recorded = writeFirstRecord(b.rescue, record, b.afterFileStep);
-  if (*recorded || errno != EEXIST) return Took::Made;
-  // Its record's name was taken meanwhile.
-  dropUnwritten(b, false);
-  return Took::Taken;
+  afterFileStep(b.afterFileStep, "the temporary file renamed onto its name");
+  r.id = fileIdAt(homeFd(), name.c_str(), AT_SYMLINK_NOFOLLOW);
+  b.rescue = r;
+  return Took::Made;
 }
 
 // The rescue file a first rescue makes: the first name free with its
 // record's. False with failure or err set when none could be made; tried is
 // the last name tried.
-static bool makeRescueFile(Battery& b, const std::string& record, bool* recorded, std::string* tried,
+static bool makeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const std::string& record, std::string* tried,
                            std::string* failure, int* err) {
   const std::string home = homeNow();
   for (int i = 1; i <= kRescueNames; i++) {
     *tried = home + rescueName(i);
-    const Took took = takeRescueName(b, i, record, recorded, err);
+    const Took took = takeRescueName(b, i, ram, record, err);
     if (took == Took::Made) return true;
     if (took == Took::Failed) return false;
   }
@@ -578,20 +648,15 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
   int err = 0;
   std::string failure, tried = r.path;
   const std::string record = recordText(recordFor(b, why.battery));
-  bool recorded = false;
   if (r.name.empty()) {
     if (homeCannotTake(b, ram.size(), why)) return false;
-    makeRescueFile(b, record, &recorded, &tried, &failure, &err);
-  }
-  if (r.name.empty()) return rescueWriteFailed(b, why, tried, failure, err);
-  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
-    err = errno;
-    // A file that holds an earlier save is kept.
-    if (r.empty) dropUnwritten(b, recorded);
-    return rescueWriteFailed(b, why, tried, failure, err);
+    if (!makeRescueFile(b, ram, record, &tried, &failure, &err))
+      return rescueWriteFailed(b, why, tried, failure, err);
+  } else if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
+    // The file holds an earlier save, and is kept.
+    return rescueWriteFailed(b, why, tried, failure, errno);
   }
   r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
-  r.empty = false;
   refreshRecord(r, record, b.afterFileStep);
   tellSavedInRescue(b, why);
   return true;
@@ -675,6 +740,12 @@ using namespace sram;
 
 void sramRemoveStaleRescues() {
   if (homeFolder().empty() || homeFd() < 0) return;
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i), record = recordName(name);
+    if (loneRecord(homeFd(), name) && removeOwnFileAt(homeFd(), record.c_str()))
+      printf("%s: removed, the record of a rescue that is not there (a save or its removal was cut off)\n",
+             printable((homeNow() + record).c_str()).c_str());
+  }
   std::vector<std::string> names;
   for (int i = 1; i < kRescueNames + 1; i++) {
     names.push_back(rescueName(i));

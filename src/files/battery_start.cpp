@@ -149,6 +149,12 @@ static bool olderHoldsRecorded(const RescueRecord& r) {
          crc32(bytes.data(), bytes.size()) == r.heldCrc;
 }
 
+// The rescue's record says the battery file held the rescue's own saves.
+static bool takenBack(const FoundRescue& r) {
+  return r.problem.empty() && !r.bytes.empty() && r.record.held && r.bytes.size() == r.record.heldSize &&
+         crc32(r.bytes.data(), r.bytes.size()) == r.record.heldCrc;
+}
+
 // What the start weighs, the battery file at real being there (present) and
 // loaded (usable), for a cartridge RAM of ramSize bytes.
 static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool present, bool usable, bool foreign,
@@ -166,6 +172,7 @@ static SramStartLook lookAt(const FoundRescue& rescue, size_t ramSize, bool pres
   l.fileAsRecorded = read && rescue.record.held && bytes.size() == rescue.record.heldSize &&
                      crc32(bytes.data(), bytes.size()) == rescue.record.heldCrc;
   l.recordHeld = rescue.record.held;
+  l.rescueTakenBack = l.rescueUsable && takenBack(rescue);
   struct stat name;
   l.nothingThere = baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &name, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   l.olderAsRecorded = l.nothingThere && olderHoldsRecorded(rescue.record);
@@ -285,7 +292,7 @@ static void playFromRescue(Battery& b, Snes* snes, const FoundRescue& found, con
                            const SramStartLook& look, bool saves, const char* real) {
   snes_loadBattery(snes, found.bytes.data(), (int)found.bytes.size());
   b.written = found.bytes;
-  b.rescue = {found.path, found.name, found.id, false, recordText(found.record)};
+  b.rescue = {found.path, found.name, found.id, recordText(found.record)};
   b.titleNote = "saved games kept in " + printable(found.path.c_str());
   const std::string rescueShown = printable(found.path.c_str()), file = shown(real);
   if (b.foreign) {
@@ -549,6 +556,25 @@ static Found findBatteryFile(Battery& b, Snes* snes, char* real, size_t realSize
   return readBatteryFile(b, snes, real);
 }
 
+// A rescue whose saves the battery file took already, which the save that
+// wrote them there could not remove: removed now with its record. Where it
+// still cannot be, it is named with no step: its play is the file's, or
+// older than what the file holds since.
+static void finishTakeBack(Battery& b, const FoundRescue& r, const char* real) {
+  const std::string path = printable(r.path.c_str()), file = shown(real);
+  const int err = removeTakenBack(r);
+  if (err == 0) {
+    printf("%s: its saved games were written to %s already; removed, with its record\n", path.c_str(), file.c_str());
+    return;
+  }
+  printf("%s: its saved games were written to %s already; it cannot be removed (%s), and is kept\n", path.c_str(),
+         file.c_str(), strerror(err));
+  addStartNote(b, "Your saved games in " + path + " were written to " + file + " by an earlier session, which could "
+               "not remove " + path + " then, nor can this start (" + strerror(err) + "). The game plays from " +
+               file + ", which holds them or what was saved there since: " + path + " holds nothing more, and can "
+               "be removed with " + printable(recordName(r.path).c_str()) + ".");
+}
+
 // Every rescue the start does not play on from is named, so that none is
 // left unsaid: this folder's (the newest one kept, the older ones, those the
 // game cannot use), and every other one of this user's.
@@ -560,7 +586,12 @@ static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, con
     tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
   if (plan.rescueOlderKept) tellRescueKept(b, newest, real, shown(real) + " was changed since");
   if (plan.rescueNotAsRecorded) tellRescueKept(b, newest, real, notAsRecordedWhy(newest, real));
+  if (plan.rescueTakenBack) finishTakeBack(b, newest, real);
   for (size_t i = 1; i < ours.size(); i++) {
+    if (!b.foreign && takenBack(ours[i])) {
+      finishTakeBack(b, ours[i], real);
+      continue;
+    }
     const std::string unusable = unusableWhy(ours[i], ramSize);
     tellRescueKept(b, ours[i], real,
                    unusable.empty() ? "they are older than those in " + printable(newest.path.c_str()) : unusable,

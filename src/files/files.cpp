@@ -566,13 +566,9 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   return renameat(dirFd, from, dirFd, to) == 0;
 }
 
-// The temporary file takes its name from tempFor, so that one left by a
-// copy that was killed is one the next start knows to remove; put puts it
-// at path.
-static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size,
-                        bool (*put)(int dirFd, const char* tmp, const char* name), FileStepHook after) {
-  char tmp[1300];
-  int fd = createTempAt(dirFd, tempFor, tmp, sizeof tmp, 0666);
+bool writeTempFileAt(int dirFd, const char* tempFor, const void* data, size_t size, char* tmp, size_t tmpSize,
+                     FileStepHook after) {
+  int fd = createTempAt(dirFd, tempFor, tmp, tmpSize, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
@@ -592,9 +588,24 @@ static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const 
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
-  if (ok) afterFileStep(after, "a temporary file written");
-  if (ok) ok = check(put(dirFd, tmp, path));
   if (!ok) {
+    unlinkat(dirFd, tmp, 0);
+    errno = err;
+    return false;
+  }
+  afterFileStep(after, "a temporary file written");
+  return true;
+}
+
+// The temporary file takes its name from tempFor, so that one left by a
+// copy that was killed is one the next start knows to remove; put puts it
+// at path.
+static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size,
+                        bool (*put)(int dirFd, const char* tmp, const char* name), FileStepHook after) {
+  char tmp[1300];
+  if (!writeTempFileAt(dirFd, tempFor, data, size, tmp, sizeof tmp, after)) return false;
+  if (!put(dirFd, tmp, path)) {
+    const int err = errno;
     unlinkat(dirFd, tmp, 0);
     errno = err;
     return false;
@@ -712,6 +723,17 @@ static bool removeIfStale(int dirFd, const char* shownDir, const std::string& en
   printf("removed %s, left by a copy of the game that did not end\n",
          printable((std::string(shownDir) + entry).c_str()).c_str());
   return true;
+}
+
+bool tempBeingWritten(int dirFd, const char* name) {
+  for (const std::string& entry : folderEntriesAt(dirFd)) {
+    const long pid = tempOwner(entry, name);
+    struct stat st;
+    if (pid > 0 && fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(st) &&
+        processRuns((pid_t)pid) && !tempIsOld(st))
+      return true;
+  }
+  return false;
 }
 
 int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {

@@ -88,6 +88,12 @@ using FileStepHook = void (*)(const char* step);
 inline void afterFileStep(FileStepHook after, const char* step) {
   if (after) after(step);
 }
+// Writes data to a new temporary file named for tempFor ("<tempFor>.<pid>.tmp",
+// as removeStaleTemps knows them), flushed to disk and left there for the
+// caller to put in place; tmp receives its name. False with errno set, and
+// nothing left.
+bool writeTempFileAt(int dirFd, const char* tempFor, const void* data, size_t size, char* tmp, size_t tmpSize,
+                     FileStepHook after = nullptr);
 // Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
 // renames it over path, so a crash or a full disk leaves the previous file
 // intact. A path that is a symbolic link is written at the link's target.
@@ -169,6 +175,9 @@ bool removeOwnFileAt(int dirFd, const char* name);
 // regular file. Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
 int removeStaleTemps(const char* const* names, int count);
+// Whether a temporary file of name's stands in dirFd that a running copy
+// may be writing still (one removeStaleTemps would leave).
+bool tempBeingWritten(int dirFd, const char* name);
 // The names in the folder held open as dirFd ("." and ".." among them);
 // none when it cannot be listed.
 std::vector<std::string> folderEntriesAt(int dirFd);

@@ -120,6 +120,19 @@ void listHomeRescue(Lister& l, const SramHomeRescue& r, const std::string& folde
   std::string leftWords;
   const bool recordThere = lookAt(AT_FDCWD, r.record.c_str(), &leftWords);
   if (recordThere && !leftWords.empty()) l.left.push_back({OwnKind::Left, r.record, leftWords});
+  if (r.path.empty()) {
+    // A record with no rescue beside it: the next start removes it, and so
+    // does a purge where it names this folder by its path (it holds no saves
+    // to weigh).
+    if (!recordThere || !leftWords.empty()) return;
+    const bool ours = r.recordOf == SramRescueOf::ThisFolder || r.recordOf == SramRescueOf::NotAsRecorded;
+    (ours ? l.own : l.left)
+        .push_back({ours ? OwnKind::Player : OwnKind::Left, r.record,
+                    ours ? "the record of a rescue of " + folder + " that is not there (a save or its removal was cut off)"
+                         : "the record of a rescue of another folder that is not there; left as it is, for a start "
+                           "of the game to remove"});
+    return;
+  }
   if (r.of == SramRescueOf::NotAsRecorded) {
     // Named by this folder's path, but beside a battery file that does not
     // hold what that one held: maybe another folder's at the same path.

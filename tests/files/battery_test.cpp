@@ -344,10 +344,10 @@ TEST_F(RescueFile, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
 }
 
-TEST_F(RescueFile, ARescueTakesItsNameThenItsRecordAndOnlyThenTheSaves) {
-  // Cut off at any point, a rescue holds either nothing of the player's or
-  // its record beside it: the names are taken in that order, as the home
-  // folder's own events tell.
+TEST_F(RescueFile, ARescueTakesItsRecordsNameAndOnlyThenItsOwnWithTheSaves) {
+  // Cut off at any point, a rescue is either not there or has its record
+  // beside it, and is never an empty file: the record's name is taken first,
+  // and the rescue's only by its saves, as the home folder's own events tell.
   ScopedHome scoped;
   sramTick(snes, t);
   gameSaves(5, 0x66);
@@ -368,7 +368,7 @@ TEST_F(RescueFile, ARescueTakesItsNameThenItsRecordAndOnlyThenTheSaves) {
       at += sizeof *e + e->len;
     }
   close(watch);
-  const std::vector<std::string> inOrder = {"qvz3-rescued.srm", "qvz3-rescued.srm.where", "qvz3-rescued.srm"};
+  const std::vector<std::string> inOrder = {"qvz3-rescued.srm.where", "qvz3-rescued.srm"};
   EXPECT_EQ(made, inOrder);
 }
 
