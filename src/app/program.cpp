@@ -356,7 +356,7 @@ std::string gameFolderProblem(const std::string& folder) {
 // --list-own-files, for scripts/setup, which reads standard output: before
 // the folder is locked or cleared, as setup asks while it holds the folder.
 int listOwnFiles(const std::string& problem) {
-  if (problem.empty()) return printOwnFiles(stdout) ? 0 : 1;
+  if (problem.empty()) return printOwnFiles(sramFolders(), stdout) ? 0 : 1;
   fprintf(stderr, "%s\n", problem.c_str());
   return 1;
 }
@@ -395,7 +395,7 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
   hold->playing = isPlayMode(cl.mode) && !g_hiddenTest;
   hold->notice[0] = 0;
   hold->locked = sramLockFolder(hold->notice, sizeof hold->notice);
-  if (isPlayMode(cl.mode) && !hadStdout) openGameLog(hold->locked && hold->playing, hold->playing);
+  if (isPlayMode(cl.mode) && !hadStdout) openGameLog(sramFolders(), hold->locked && hold->playing, hold->playing);
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
   if (hold->locked) {
@@ -403,14 +403,14 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
     removeStaleTemps(ownFiles, 4);
     sramRemoveStaleLinkedTemps();
   }
-  sramRemoveStaleRescues();
+  sramRemoveStaleRescues(sramFolders());
   if (!hold->playing) sramUnlockFolder();
 }
 
 // settings.ini, and what start-up derives from it and from the command line
 // and the environment.
 void readSettings(const CmdLine& cl) {
-  cfgLoad(g_settings);
+  cfgLoad(sramFolders(), g_settings);
   if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_settings.delay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || cl.mode == Mode::NetTest);
   // Another discovery port than the usual one, 0 for any free port: copies

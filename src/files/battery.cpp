@@ -58,8 +58,8 @@ static bool dueAtOnce(Battery& b, Lock& k) {
 // What a save tells goes where someone finds it: standard output that
 // reaches no one any more (the reader of a pipe went away, a terminal's
 // window was closed) is pointed at the log, added to at its end.
-static void keepOutputFound() {
-  if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog();
+static void keepOutputFound(Folders& f) {
+  if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog(f);
 }
 
 // The save at the end of the game, of the battery RAM ram.
@@ -111,9 +111,14 @@ static State& programState() {
 
 using namespace sram;
 
-bool sramLockFolder(char* notice, size_t noticeSize) { return lockFolder(programState().lock, notice, noticeSize); }
+bool sramLockFolder(char* notice, size_t noticeSize) {
+  State& s = programState();
+  return lockFolder(s.folders, s.lock, notice, noticeSize);
+}
 
 void sramUnlockFolder() { unlockFolder(programState().lock); }
+
+Folders& sramFolders() { return programState().folders; }
 
 void sramSetAfterFileStep(FileStepHook after) { programState().bat.afterFileStep = after; }
 
@@ -159,11 +164,12 @@ void sramRemoveStaleLinkedTemps() {
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
+  Folders& f = programState().folders;
   Battery& b = programState().bat;
   Lock& k = programState().lock;
   bool ok = true;
   b.ending = true;
-  keepOutputFound();
+  keepOutputFound(f);
   // What earlier saves told of play not written (with the step to take
   // before the end) gives way to what this one tells: the play is written
   // now, or told as not written, with no step left to take.
@@ -177,6 +183,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
 }
 
 void sramTick(Snes* snes, uint32_t nowMs) {
+  Folders& f = programState().folders;
   Battery& b = programState().bat;
   Lock& k = programState().lock;
   if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
@@ -185,7 +192,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   std::vector<uint8_t> ram = batteryRam(snes);
   b.lookedMs = nowMs;
   if (dueAtOnce(b, k)) {
-    keepOutputFound();
+    keepOutputFound(f);
     if (writeBattery(b, k, ram)) b.written = ram;
   }
   if (!b.looked || ram != b.seen) {
@@ -196,7 +203,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     return;
   }
   if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
-  keepOutputFound();
+  keepOutputFound(f);
   if (k.shared && !lockRetried(b, k)) {
     b.keptUnsaved = !saveKeptOut(b, k, b.seen);
     b.written = b.seen;

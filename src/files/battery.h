@@ -34,6 +34,10 @@ bool sramKeptInHome(std::string* home, std::string* owner);
 bool sramLockFolder(char* notice, size_t noticeSize);
 void sramUnlockFolder();
 
+// The folders the program's files are reached from (files.h), held with
+// its battery state: the program hands them to each call that takes them.
+Folders& sramFolders();
+
 // For the tests: the hook the battery file's steps call after each step
 // that changes a file (files.h), from now on (a start keeps it); none by
 // default.
@@ -205,7 +209,7 @@ enum class SramRescueOf {
 // folder's"), seen from the game's folder held and here: only ThisFolder is
 // ever played on from, written or removed by this folder's game. record is
 // null when the rescue has none; bytes is the rescue file's size.
-SramRescueOf sramRescueWhose(const SramRescueRecord* record, size_t bytes, const SramRescueHere& here);
+SramRescueOf sramRescueWhose(Folders& folders, const SramRescueRecord* record, size_t bytes, const SramRescueHere& here);
 // Why the place at path cannot be looked at: 0 when it is there, ENOENT or
 // ENOTDIR when it is not, EACCES when this user may not reach it, ...
 int sramPlaceProblem(const std::string& path);
@@ -225,12 +229,12 @@ struct SramHomeRescue {
   // whose; "" for a rescue.
   std::string leftWords{};
 };
-std::vector<SramHomeRescue> sramHomeRescues();
+std::vector<SramHomeRescue> sramHomeRescues(Folders& folders);
 
 // ---- leftovers of killed copies ----
 // Removes what a rescue write in the home folder left in a process that
 // did not end.
-void sramRemoveStaleRescues();
+void sramRemoveStaleRescues(Folders& folders);
 // The same beside the file a battery file that is a link leads to (by the
 // copy that holds the folder's lock).
 void sramRemoveStaleLinkedTemps();

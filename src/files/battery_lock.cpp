@@ -159,34 +159,34 @@ static Kept keptBy(SetupDoes setup, bool lost) {
 // Where no rescue can be made: the battery file takes the play while no file
 // is at its name (not in a folder setup uninstalls); else the one step that
 // keeps it, told while it can still be taken ("" where there is none).
-static std::string keptWhereNone(Kept why) {
+static std::string keptWhereNone(Folders& f, Kept why) {
   // The folder an uninstall leaves may go as setup ends, with anything
   // written there: only the home folder is named.
-  if (setupUninstalls(why)) return homeStep();
+  if (setupUninstalls(why)) return homeStep(f);
   char real[1300];
   if (baseFd() < 0 || !resolveLinksAt(baseFd(), kBatteryName, real, sizeof real))
     snprintf(real, sizeof real, "%s", kBatteryName);
   struct stat st;
   if (baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
     return "While no file is at " + shown(real) + ", they are written there.";
-  return keepStep(real);
+  return keepStep(f, real);
 }
 
 // Where the saves of a copy that may not write the battery file go, as it
 // is told when it finds so (at start, b null: the rescue the start will play
 // on from, or a new one): promised only when the home folder can take a
 // file.
-static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
+static std::string keptMeanwhile(Folders& f, Kept why, const Battery* b = nullptr) {
   std::string cannot;
-  const std::string to = !b ? startsRescuePath(&cannot) : !b->rescue.name.empty() ? b->rescue.path
-                                                                                    : nextRescuePath(&cannot);
-  const std::string step = to.empty() ? keptWhereNone(why) : "";
+  const std::string to = !b ? startsRescuePath(f, &cannot) : !b->rescue.name.empty() ? b->rescue.path
+                                                                                    : nextRescuePath(f, &cannot);
+  const std::string step = to.empty() ? keptWhereNone(f, why) : "";
   if (!to.empty())
     return "the saves of this session are written to " + printable(to.c_str()) + " instead, and " +
            keptAfter(why, "the battery file");
   return "the saves of this session cannot be kept elsewhere either: " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
-                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
+                               : "the home folder " + printable(homeNow(f).c_str()) + " cannot keep them (" + cannot +
                                      ").") +
          (step.empty() ? "" : " " + step);
 }
@@ -196,6 +196,7 @@ static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
 // checked to be the one held, and locked again when it is not. When another
 // copy holds it already, that copy is the one that writes from now on.
 bool lockStillHeld(Battery& b, Lock& k) {
+  Folders& f = *b.folders;
   if (k.fd < 0) return true;  // never locked (a hidden test)
   // Named as the battery file is: in the folder held open.
   const char* name = kLockName;
@@ -227,7 +228,7 @@ bool lockStillHeld(Battery& b, Lock& k) {
   k.why = err != EWOULDBLOCK ? Kept::LostLock : setup != SetupDoes::Nothing ? keptBy(setup, true) : Kept::LostToOther;
   const std::string text =
       lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockFileProblem(err),
-                .meanwhile = keptMeanwhile(k.why, &b), .wayOn = lockWayOn(err, path)});
+                .meanwhile = keptMeanwhile(f, k.why, &b), .wayOn = lockWayOn(err, path)});
   // The play kept in a rescue is told by the rescue's own note at the end.
   b.playNote = text;
   printf("%s: removed or replaced while the game ran; the battery file is not written: %s\n", path.c_str(),
@@ -304,7 +305,7 @@ static Kept takenBy(nlink_t names) {
   return names > 1 ? Kept::SharedLockFile : Kept::Other;
 }
 
-bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
+bool lockFolder(Folders& f, Lock& k, char* notice, size_t noticeSize) {
   const int held = k.fd;
   k = Lock{};
   k.fd = held;
@@ -347,7 +348,7 @@ bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
   const std::string text =
       lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
                 .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockFileProblem(err),
-                .meanwhile = keptMeanwhile(k.why), .wayOn = lockWayOn(err, printable(path))});
+                .meanwhile = keptMeanwhile(f, k.why), .wayOn = lockWayOn(err, printable(path))});
   snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }

@@ -198,6 +198,9 @@ struct Battery {
   // set by sramSetAfterFileStep, and kept by a start, which makes the rest
   // of this anew.
   FileStepHook afterFileStep;
+  // The folders the files are reached from (files.h), the program's as its
+  // State holds them: set with the State, and kept by a start too.
+  Folders* folders = nullptr;
 };
 
 // Why a copy that does not hold the folder's lock does not write.
@@ -299,8 +302,12 @@ enum class Found {
 // The state of one program: the battery file and the lock as it knows them.
 // The entry points (battery.cpp) own it and hand each step what it needs.
 struct State {
+  Folders folders;
   Battery bat;
   Lock lock;
+  State() { bat.folders = &folders; }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 };
 
 // ================================================ (a) the primitives
@@ -324,7 +331,7 @@ std::string othersAt(const char* real);
 
 // ================================================ (c) the words
 // ---- level 3 battery_words.cpp: what the player is told, from values
-std::string homeNow();
+std::string homeNow(Folders& f);
 std::string lockText(const LockTextOf& t);
 std::string keptWhy(Kept k);
 std::string namedNow(int fd, const std::string& given);
@@ -346,7 +353,7 @@ struct UnrecordedRescue {
   std::string paragraph;
   bool usable;
 };
-std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own);
+std::string unrecordedRescuesNote(Folders& f, const std::vector<UnrecordedRescue>& all, const std::string& own);
 RescueWhy becauseFolderRemoved();
 RescueWhy becausePlaceRefused(const char* real, int err);
 RescueWhy becausePlaceMissing(const char* real);
@@ -429,7 +436,7 @@ void retireRescue(Battery& b, const char* batteryShown);
 // and removes the rescue), never a rescue of older saves beside the file
 // that the next start would name as a play to go back to.
 void rescueTakesFirst(Battery& b, const std::vector<uint8_t>& ram);
-std::vector<FoundRescue> findRescues(const RescueOwner& owner);
+std::vector<FoundRescue> findRescues(Folders& f, const RescueOwner& owner);
 // holds: what a save read from the battery file holds (null: none was);
 // nothingThere: no file is at its name, in a folder that is there.
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds, bool nothingThere);
@@ -437,31 +444,31 @@ RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* 
 // name leads to (relative to the folder), holds what it holds (null: it is
 // not read, and no rescue is taken for one that may be a copy's).
 RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
-void removeUnwrittenRescue(const FoundRescue& r);
+void removeUnwrittenRescue(Folders& f, const FoundRescue& r);
 // A rescue whose saves the battery file took already (its record says it
 // held them), as found: removed, then its record. 0 when it is gone, else
 // why not (EEXIST: another file is at its name now).
-int removeTakenBack(const FoundRescue& r);
+int removeTakenBack(Folders& f, const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
-std::string nextRescuePath(std::string* why);
+std::string nextRescuePath(Folders& f, std::string* why);
 // Why no rescue file of bytes can be made now ("" when one can): why the
 // home folder cannot take a file, or that every rescue name is taken.
-std::string rescueCannotBeMade(size_t bytes);
+std::string rescueCannotBeMade(Folders& f, size_t bytes);
 std::string rescueWrittenSinceStart(const Battery& b);
-std::string savesMeanwhile(const std::string& whileText);
+std::string savesMeanwhile(Folders& f, const std::string& whileText);
 // The one step that keeps such a copy's play where no rescue can be made and
 // a file is at the battery file's name (real): told at start and in play.
-std::string keepStep(const char* real);
+std::string keepStep(Folders& f, const char* real);
 // The step that keeps the play where only the home folder can take it and
 // cannot now: free one of the rescue names where every one is taken, else
 // make it one this user may write ("" with no home folder known).
-std::string homeStep();
+std::string homeStep(Folders& f);
 
 // ---- level 8 battery_start.cpp: the start
 // The rescue file a start of this copy would write its saves to: the one of
 // this folder it plays on from, else the first free name ("" when none can
 // be made: why says why).
-std::string startsRescuePath(std::string* why);
+std::string startsRescuePath(Folders& f, std::string* why);
 // What the start finds and tells (loadSram): b made anew, k as locked.
 void loadBattery(Battery& b, const Lock& k, Snes* snes);
 
@@ -469,7 +476,7 @@ void loadBattery(Battery& b, const Lock& k, Snes* snes);
 bool lockStillHeld(Battery& b, Lock& k);
 bool lockRetried(Battery& b, Lock& k);
 // The folder's lock taken at start (sramLockFolder), and let go.
-bool lockFolder(Lock& k, char* notice, size_t noticeSize);
+bool lockFolder(Folders& f, Lock& k, char* notice, size_t noticeSize);
 void unlockFolder(Lock& k);
 
 // ---- level 10 battery_write.cpp: a save

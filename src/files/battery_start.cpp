@@ -77,6 +77,7 @@ static Found readBatteryFile(Battery& b, Snes* snes, const char* real) {
 // A second copy (saves false) does not save at all while the other one
 // runs: it is promised nothing of where its saves go.
 static void tellFound(Battery& b, Found found, const char* real, bool saves) {
+  Folders& f = *b.folders;
   const std::string path = shown(kBatteryName), target = shown(real);
   switch (found) {
     case Found::Refused: {
@@ -96,14 +97,14 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
       b.startNote =
           path + " is a link to " + target +
           ", in a folder that is not there (a disk that is not mounted?): the game starts without saved games." +
-          (saves ? std::string("\n") + savesMeanwhile("that folder is not there") : "");
+          (saves ? std::string("\n") + savesMeanwhile(f, "that folder is not there") : "");
       break;
     case Found::LinkUnreachable:
       printf("%s: a link to %s, in a folder this user cannot reach (%s); no battery RAM is loaded\n", path.c_str(),
              target.c_str(), b.why.c_str());
       b.startNote = path + " is a link to " + target + ", in a folder this user cannot reach (" + b.why +
                     "): the game starts without saved games." +
-                    (saves ? std::string("\n") + savesMeanwhile("that folder cannot be reached") : "");
+                    (saves ? std::string("\n") + savesMeanwhile(f, "that folder cannot be reached") : "");
       break;
     case Found::NoFile: {
       // Renaming it would move a folder (or a device) that may not even be
@@ -117,7 +118,7 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
       b.startNote = (others ? path + " is " + b.why + ": the game starts without saved games"
                             : "Your saved games could not be loaded: " + path + " is " + b.why) +
                     ".\nThe game plays, but it cannot save there; nothing there is renamed or replaced." +
-                    (saves ? std::string(" ").append(savesMeanwhile(blockedWhile(b, real))) : std::string());
+                    (saves ? std::string(" ").append(savesMeanwhile(f, blockedWhile(b, real))) : std::string());
       break;
     }
     case Found::LinkToNoFile:
@@ -126,7 +127,8 @@ static void tellFound(Battery& b, Found found, const char* real, bool saves) {
       // away: a file made there would be hidden once the disk is back.
       b.startNote =
           path + " is a link to " + target + ", where there is no file: the game starts without saved games." +
-          (saves ? "\n" + savesMeanwhile("no file is there (a disk that is not mounted, its mount point left bare?)") +
+          (saves ? "\n" +
+                       savesMeanwhile(f, "no file is there (a disk that is not mounted, its mount point left bare?)") +
                        " Once " + target + " is there again, the game writes them to it, keeping what it holds then "
                        "aside."
                  : "");
@@ -206,15 +208,15 @@ static FoundRescue newestOfThisFolder(const std::vector<FoundRescue>& all) {
   return FoundRescue{};
 }
 
-std::string startsRescuePath(std::string* why) {
+std::string startsRescuePath(Folders& f, std::string* why) {
   // Before the machine is made: a battery file that holds a save is of the
   // cartridge RAM's size, and so is a rescue the start plays on from. The
   // battery file is read only where a rescue names this folder: whether it
   // is of this very folder hangs on what the file holds.
   std::string real;
   std::vector<uint8_t> bytes;
-  FoundRescue newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, nullptr)));
-  if (newest.found) newest = newestOfThisFolder(findRescues(rescueOwnerNow(&real, &bytes)));
+  FoundRescue newest = newestOfThisFolder(findRescues(f, rescueOwnerNow(&real, nullptr)));
+  if (newest.found) newest = newestOfThisFolder(findRescues(f, rescueOwnerNow(&real, &bytes)));
   struct stat st;
   const bool present = fstatat(baseFd(), real.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
   const bool usable = !bytes.empty() && bytes.size() == newest.bytes.size();
@@ -224,7 +226,7 @@ std::string startsRescuePath(std::string* why) {
     why->clear();
     return newest.path;
   }
-  return nextRescuePath(why);
+  return nextRescuePath(f, why);
 }
 
 // The rescue stands in while the battery file cannot be written at all (its
@@ -496,30 +498,32 @@ static void tellUnrecordedRescue(const Battery& b, const FoundRescue& r, const c
 // The game's folder is read-only now (and no rescue of it is played on
 // from): where this session's saves go.
 static void tellReadOnly(Battery& b, const char* real) {
+  Folders& f = *b.folders;
   std::string folder = printable(folderNow().c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   printf("%s: read-only; the battery RAM is kept in the home folder while it is so\n", folder.c_str());
   std::string cannot;
-  b.rescueTold = nextRescuePath(&cannot);
+  b.rescueTold = nextRescuePath(f, &cannot);
   addStartNote(b, "The game's folder " + folder + " is read-only now, so the game cannot save to " + shown(real) +
-               ". " + savesMeanwhile("it is read-only"));
+               ". " + savesMeanwhile(f, "it is read-only"));
 }
 
 // A user who may not write the folder and has no saves of it yet: told
 // where this play is kept.
 static void tellNotOurs(Battery& b, Found found) {
+  Folders& f = *b.folders;
   const std::string file = shown(b.realAtStart.c_str());
   std::string cannot;
-  const std::string to = nextRescuePath(&cannot);
+  const std::string to = nextRescuePath(f, &cannot);
   printf("%s: %s; the battery RAM is kept in the home folder\n", printable(folderNow().c_str()).c_str(),
          notOursForLog().c_str());
   if (to.empty()) {
     b.startNote = notOursSentence() + ", and " +
                       (homeFolder().empty() ? std::string("no home folder is known to keep your saved games in")
-                                            : "the home folder " + printable(homeNow().c_str()) +
+                                            : "the home folder " + printable(homeNow(f).c_str()) +
                                                   " cannot keep your saved games (" + cannot + ")") +
                       ".\nThe game plays, but it does not save." +
-                      (homeFolder().empty() ? std::string() : " " + homeStep());
+                      (homeFolder().empty() ? std::string() : " " + homeStep(f));
     return;
   }
   b.rescueTold = to;
@@ -561,8 +565,9 @@ static Found findBatteryFile(Battery& b, Snes* snes, char* real, size_t realSize
 // still cannot be, it is named with no step: its play is the file's, or
 // older than what the file holds since.
 static void finishTakeBack(Battery& b, const FoundRescue& r, const char* real) {
+  Folders& f = *b.folders;
   const std::string path = printable(r.path.c_str()), file = shown(real);
-  const int err = removeTakenBack(r);
+  const int err = removeTakenBack(f, r);
   if (err == 0) {
     printf("%s: its saved games were written to %s already; removed, with its record\n", path.c_str(), file.c_str());
     return;
@@ -581,6 +586,7 @@ static void finishTakeBack(Battery& b, const FoundRescue& r, const char* real) {
 static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, const std::vector<FoundRescue>& ours,
                             const SramStartPlan& plan, const char* real, size_t ramSize,
                             std::vector<UnrecordedRescue>* unrecorded) {
+  Folders& f = *b.folders;
   const FoundRescue& newest = ours.empty() ? FoundRescue{} : ours[0];
   if (newest.found && !unusableWhy(newest, ramSize).empty())
     tellRescueKept(b, newest, real, unusableWhy(newest, ramSize), true);
@@ -602,7 +608,7 @@ static void tellRescuesKept(Battery& b, const std::vector<FoundRescue>& all, con
       case RescueOf::OtherFolder:
       case RescueOf::CouldBeOther: tellOtherFoldersRescue(b, r, real); break;
       case RescueOf::NoRecord: tellUnrecordedRescue(b, r, real, ramSize, unrecorded); break;
-      case RescueOf::NotYet: removeUnwrittenRescue(r); break;
+      case RescueOf::NotYet: removeUnwrittenRescue(f, r); break;
       case RescueOf::ThisFolder:
       case RescueOf::NotAsRecorded: break;  // told above
     }
@@ -635,9 +641,12 @@ static void tellSetAsideSaves(Battery& b, const char* real, size_t ramSize) {
 }
 
 void loadBattery(Battery& b, const Lock& k, Snes* snes) {
+  Folders& f = *b.folders;
   const FileStepHook after = b.afterFileStep;
+  Folders* const folders = b.folders;
   b = Battery{};
   b.afterFileStep = after;
+  b.folders = folders;
   b.foreign = folderNotOurs();
   char real[1300];
   const Found found = findBatteryFile(b, snes, real, sizeof real);
@@ -647,7 +656,7 @@ void loadBattery(Battery& b, const Lock& k, Snes* snes) {
   // other one is kept as it is and told.
   b.rescuesFor = rescueOwner(batteryFor(found == Found::NoFile ? kBatteryName : real),
                              found == Found::Loaded ? &b.fileBytes : nullptr, found == Found::Nothing);
-  const std::vector<FoundRescue> all = findRescues(b.rescuesFor);
+  const std::vector<FoundRescue> all = findRescues(f, b.rescuesFor);
   std::vector<FoundRescue> ours;
   for (const FoundRescue& r : all)
     if (namesThisFolder(r)) {
@@ -666,7 +675,7 @@ void loadBattery(Battery& b, const Lock& k, Snes* snes) {
   if (found != Found::NoFile) tellSetAsideSaves(b, real, (size_t)snes_saveBattery(snes, nullptr));
   // Files that may not be this folder's at all come last, and many of them
   // in one paragraph: what this start did and what to do first stay on top.
-  if (const std::string note = unrecordedRescuesNote(unrecorded, ownSavePlace(b, real)); !note.empty())
+  if (const std::string note = unrecordedRescuesNote(f, unrecorded, ownSavePlace(b, real)); !note.empty())
     addStartNote(b, note);
 }
 

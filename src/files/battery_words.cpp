@@ -457,11 +457,11 @@ std::string playOnStep(const std::string& own, const std::string& from) {
 // told whole; more are told in one paragraph, by their count and folder,
 // with the step that plays on from any of them (own: where this user's
 // saves go, "" when they have none). The game's output names each one.
-std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own) {
+std::string unrecordedRescuesNote(Folders& f, const std::vector<UnrecordedRescue>& all, const std::string& own) {
   if (all.empty()) return "";
   if (all.size() == 1) return all[0].paragraph;
   const size_t usable = (size_t)std::count_if(all.begin(), all.end(), [](const UnrecordedRescue& r) { return r.usable; });
-  std::string home = printable(homeNow().c_str());
+  std::string home = printable(homeNow(f).c_str());
   if (home.size() > 1 && home.back() == '/') home.pop_back();
   std::string text = "Your home folder " + home + " holds " + std::to_string(all.size()) +
                      " files of saved games with no record of the game's folder they are of (by an earlier version "
@@ -482,7 +482,7 @@ std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, cons
 }
 
 // The home folder by the name it has now, with a trailing '/'.
-std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
+std::string homeNow(Folders& f) { return namedNow(homeFd(f), homeFolder()); }
 
 bool setupUninstalls(Kept why) {
   return why == Kept::SetupUninstalls || why == Kept::LostToSetupUninstalling || setupPurges(why);

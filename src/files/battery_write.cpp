@@ -266,9 +266,10 @@ static bool writeWhereNone(Battery& b, const std::vector<uint8_t>& ram, const ch
 }
 
 bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
+  Folders& f = *b.folders;
   const char* real = b.realAtStart.empty() ? kBatteryName : b.realAtStart.c_str();
   RescueWhy why = becauseKeptOut(k.why, real);
-  const std::string cannot = b.rescue.name.empty() ? rescueCannotBeMade(ram.size()) : "";
+  const std::string cannot = b.rescue.name.empty() ? rescueCannotBeMade(f, ram.size()) : "";
   if (cannot.empty()) return saveToRescue(b, ram, why);
   // The folder an uninstall leaves may go as setup ends, with anything
   // written there.
@@ -286,7 +287,7 @@ bool saveKeptOut(Battery& b, const Lock& k, const std::vector<uint8_t>& ram) {
   }
   // The step that keeps the play, while it can still be taken: not in the
   // words of the save at the end, after which there is none.
-  if (!b.ending) why.keep = setupUninstalls(k.why) ? homeStep() : keepStep(real);
+  if (!b.ending) why.keep = setupUninstalls(k.why) ? homeStep(f) : keepStep(f, real);
   return saveToRescue(b, ram, why);
 }
 

@@ -37,8 +37,9 @@ void baseRelease();
 // game's folder (one no name leads to any more is opened anew by its path);
 // -1 when it cannot be held, and homeProblem says why.
 std::string homeFolder();
-int homeFd();
-const char* homeProblem();
+struct Folders;
+int homeFd(Folders& folders);
+const char* homeProblem(Folders& folders);
 // The game's folder is another user's (folderOwnerOther): this user's
 // settings and log go to the home folder, under these names, and nothing of
 // the folder is written.
@@ -79,6 +80,13 @@ struct HeldFolder {
 };
 int holdFolder(HeldFolder* held, const std::string& path);
 void releaseFolder(HeldFolder* held);
+// The folders the game's files are reached from, each held once first
+// needed: the home folder (homeFd). Whoever calls holds them (the program's
+// are the battery state's, sramFolders) and hands them to each call that
+// reaches a file through them.
+struct Folders {
+  HeldFolder home;
+};
 // Where the tests kill a copy at each moment of a sequence of writes: a
 // hook the writes below (and the battery file's steps) call after each step
 // that changes a file (a temporary file written, renamed onto its name, a

@@ -153,21 +153,21 @@ void listHomeRescue(Lister& l, const SramHomeRescue& r, const std::string& folde
     l.own.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
 }
 
-void listHome(Lister& l) {
+void listHome(Folders& f, Lister& l) {
   std::string folder = printable(g_base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // The log kept there for this folder; only as a regular file of this
   // user's, as every name.
   if (gameLogInHome())
-    l.add(homeFd(), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
+    l.add(homeFd(f), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
           "the game's log, kept in the home folder for " + folder);
-  for (const SramHomeRescue& r : sramHomeRescues()) listHomeRescue(l, r, folder);
+  for (const SramHomeRescue& r : sramHomeRescues(f)) listHomeRescue(l, r, folder);
 }
 
-Lister listAll() {
+Lister listAll(Folders& f) {
   Lister l;
   listFolder(l);
-  listHome(l);
+  listHome(f, l);
   return l;
 }
 
@@ -183,17 +183,17 @@ bool print(FILE* out, const std::vector<OwnFile>& files) {
 
 }  // namespace
 
-std::vector<OwnFile> ownFiles() { return listAll().own; }
+std::vector<OwnFile> ownFiles(Folders& f) { return listAll(f).own; }
 
-std::vector<OwnFile> leftFiles() { return listAll().left; }
+std::vector<OwnFile> leftFiles(Folders& f) { return listAll(f).left; }
 
-bool printOwnFiles(FILE* out) {
+bool printOwnFiles(Folders& f, FILE* out) {
   const char* left = getenv(LIST_LEFT_VARIABLE);
-  return left && !strcmp(left, "1") ? printGameNames(out) : print(out, ownFiles());
+  return left && !strcmp(left, "1") ? printGameNames(f, out) : print(out, ownFiles(f));
 }
 
-bool printGameNames(FILE* out) {
-  Lister l = listAll();
+bool printGameNames(Folders& f, FILE* out) {
+  Lister l = listAll(f);
   l.own.insert(l.own.end(), l.left.begin(), l.left.end());
   return print(out, l.own);
 }

@@ -122,13 +122,13 @@ struct SettingsPlace {
 // settings.ini, unless the folder is another user's or that name holds
 // another user's thing (why: what it holds), which is never replaced; the
 // home folder's then.
-static SettingsPlace ownPlace(std::string* why = nullptr) {
+static SettingsPlace ownPlace(Folders& f, std::string* why = nullptr) {
   const bool foreign = baseIsAnotherUsers();
   const std::string theirs = foreign ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
   if (why) *why = theirs;
   if (!foreign && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), ""};
-  return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
-          homeFd() >= 0 ? othersThingAt(homeFd(), HOME_SETTINGS_FILE, true) : ""};
+  return {homeFd(f), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
+          homeFd(f) >= 0 ? othersThingAt(homeFd(f), HOME_SETTINGS_FILE, true) : ""};
 }
 
 // The place, as the messages name it.
@@ -139,9 +139,9 @@ static std::string shownPath(const SettingsPlace& place) { return printable(plac
 // settings.ini of another user's install (its owner's, where the install
 // starts from). Another user's thing at settings.ini in this user's own
 // folder is not read either.
-static SettingsPlace readPlace() {
+static SettingsPlace readPlace(Folders& f) {
   std::string folderTheirs;
-  SettingsPlace place = ownPlace(&folderTheirs);
+  SettingsPlace place = ownPlace(f, &folderTheirs);
   struct stat st;
   const bool noneAtHome = place.dir >= 0 && place.dir != baseFd() &&
                           fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
@@ -183,9 +183,9 @@ static void readLines(OnlineSettings& settings, const SettingsPlace& place, FILE
   }
 }
 
-void cfgLoad(OnlineSettings& settings) {
+void cfgLoad(Folders& folders, OnlineSettings& settings) {
   char why[128];
-  SettingsPlace place = readPlace();
+  SettingsPlace place = readPlace(folders);
   // The owner's settings.ini of another user's install is read as the
   // install's; anything else of another user's is not.
   const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
@@ -220,7 +220,7 @@ static void tellUnwritten(const SettingsPlace& place, int err) {
   printf("can't write %s (%s)\n", shownPath(place).c_str(), fileProblem(err));
 }
 
-bool cfgSave(const OnlineSettings& settings, FileStepHook after) {
+bool cfgSave(Folders& f, const OnlineSettings& settings, FileStepHook after) {
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
   controls_toText(1, p2, sizeof p2);
@@ -238,7 +238,7 @@ bool cfgSave(const OnlineSettings& settings, FileStepHook after) {
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
                    SETTINGS_HEADER, settings.port, settings.delay, host, p1, p2);
   std::string theirs;
-  const SettingsPlace place = ownPlace(&theirs);
+  const SettingsPlace place = ownPlace(f, &theirs);
   const std::string folderShown = printable((g_base + std::string(SETTINGS_FILE)).c_str());
   if (!place.theirs.empty()) {
     // Neither name is the player's to write: the settings are the ones in
@@ -252,7 +252,7 @@ bool cfgSave(const OnlineSettings& settings, FileStepHook after) {
     printf("%s: %s, left as it is; the settings are kept in %s instead\n", folderShown.c_str(), theirs.c_str(),
            shownPath(place).c_str());
   if (place.dir < 0) {
-    printf("can't write %s (%s)\n", shownPath(place).c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
+    printf("can't write %s (%s)\n", shownPath(place).c_str(), place.dir == baseFd() ? baseProblem() : homeProblem(f));
     return false;
   }
   // This user's own file is written at its name itself: a link of this

@@ -14,8 +14,8 @@ struct OnlineSettings {
   char lastHost[64] = "";         // last_host
 };
 void cfgDefaults(OnlineSettings& settings);
-void cfgLoad(OnlineSettings& settings);
+void cfgLoad(Folders& folders, OnlineSettings& settings);
 // Writes the whole file through a temporary file; false (and a message) when
 // it could not be written, the previous file then stays as it was.
 // (after: the tests' hook, files.h).
-bool cfgSave(const OnlineSettings& settings, FileStepHook after = nullptr);
+bool cfgSave(Folders& folders, const OnlineSettings& settings, FileStepHook after = nullptr);

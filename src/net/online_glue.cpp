@@ -10,6 +10,7 @@
 
 #include "lan.h"
 #include "online.h"
+#include "battery.h"
 #include "settings.h"
 #include "snes.h"
 
@@ -60,7 +61,7 @@ static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_
   if (hidden) return;
   char port[64];
   net_split_address(g_netJoin, g_settings.lastHost, sizeof g_settings.lastHost, port, sizeof port);  // the address without its port
-  cfgSave(g_settings);
+  cfgSave(sramFolders(), g_settings);
 }
 
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {

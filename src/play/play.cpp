@@ -253,7 +253,7 @@ void chooseController(Loop* l, int player, int choice) {
   else if (choice == 1) controls_choose(player, SRC_KEYBOARD, 0);
   else controls_choose(player, SRC_PAD, choice - 2);
   menuRefreshControllers(l->menu);
-  if (!l->hidden) cfgSave(g_settings);
+  if (!l->hidden) cfgSave(sramFolders(), g_settings);
 }
 
 // The events of a pass; returns the menu's command among them (the last

@@ -15,6 +15,7 @@
 #include "files.h"
 #include "platform.h"
 #include "online_glue.h"
+#include "battery.h"
 #include "settings.h"
 
 bool mp_boxes_enabled = true;
@@ -303,7 +304,7 @@ void choiceArgs(const mp_choice* c, char* args, size_t size) {
     else
       snprintf(args, cap, "--join %s:%d", c->addr, c->port);
   }
-  cfgSave(g_settings);
+  cfgSave(sramFolders(), g_settings);
 }
 
 std::vector<std::string> mp_relaunch_argv(const char* args) {

@@ -30,6 +30,7 @@
 #include "online_glue.h"
 #include "options.h"
 #include "play.h"
+#include "battery.h"
 #include "settings.h"
 #include "files.h"
 #include "../support/temp_dir.h"
@@ -683,7 +684,7 @@ TEST(SettingsFile, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   ASSERT_EQ(truncate(path.c_str(), 300L << 20), 0);  // 300 MB, a hole after the first line
   cfgDefaults(g_settings);
   testing::internal::CaptureStdout();
-  double s = threadCpuSecondsOf([] { cfgLoad(g_settings); });
+  double s = threadCpuSecondsOf([] { cfgLoad(sramFolders(), g_settings); });
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(g_settings.port, 6001);
   EXPECT_LT(s, 0.3) << "processor seconds";

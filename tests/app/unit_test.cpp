@@ -16,6 +16,7 @@
 #include "online_glue.h"
 #include "options.h"
 #include "play.h"
+#include "battery.h"
 #include "settings.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
@@ -189,7 +190,7 @@ TEST(Settings, ReadsWhatMatchesAndIgnoresTheRest) {
     remove((dir + "settings.ini").c_str());
     if (c.text) writeFile(dir + "settings.ini", c.text);
     cfgDefaults(g_settings);
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     EXPECT_EQ(g_settings.port, c.port);
     EXPECT_EQ(g_settings.delay, c.delay);
     EXPECT_STREQ(g_settings.lastHost, c.host);
@@ -229,7 +230,7 @@ TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
     writeFile(dir + "settings.ini", c.text);
     ASSERT_EQ(readFile(dir + "settings.ini").size(), c.text.size());
     cfgDefaults(g_settings);
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     EXPECT_EQ(g_settings.port, c.port);
     EXPECT_EQ(g_settings.delay, c.delay);
     EXPECT_EQ(std::string(g_settings.lastHost), c.host);
@@ -258,7 +259,7 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
     writeFile(dir + "settings.ini", std::string("net_delay = ") + c.value + "\n");
     cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_settings.delay != 3, c.taken) << "the settings file";
     EXPECT_EQ(said.empty(), c.taken) << said;
@@ -276,7 +277,7 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
     writeFile(dir + "settings.ini", c.text);
     cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
     EXPECT_EQ(g_settings.port, c.port);
   }
@@ -302,7 +303,7 @@ TEST(Settings, APortFollowsTheRuleOfAPortOnTheCommandLine) {
     writeFile(dir + "settings.ini", std::string("net_port = ") + c.value + "\n");
     cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_settings.port, c.port ? c.port : 7845) << "settings.ini";
   }
@@ -351,7 +352,7 @@ TEST(Settings, PlayerDevicesAreReadByTheirBeginningAndWhatIsNotReadIsNamed) {
     writeFile(dir + "settings.ini", std::string("player2 = ") + c.value + "\n");
     cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_playerInput[1].kind, c.got.kind);
     EXPECT_EQ(g_playerInput[1].pad, c.got.pad);
@@ -375,9 +376,9 @@ TEST(Settings, WriteThenReadReproducesEveryValue) {
     snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", c.host);
     g_playerInput[0] = c.p1;
     g_playerInput[1] = c.p2;
-    ASSERT_TRUE(cfgSave(g_settings));
+    ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
     cfgDefaults(g_settings);
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     EXPECT_EQ(g_settings.port, c.port);
     EXPECT_EQ(g_settings.delay, c.delay);
     EXPECT_STREQ(g_settings.lastHost, c.host);
@@ -389,7 +390,7 @@ TEST(Settings, WriteThenReadReproducesEveryValue) {
   EXPECT_FALSE(access((dir + "settings.ini.tmp").c_str(), F_OK) == 0) << "temporary file left behind";
   // The file is exactly the six lines.
   cfgDefaults(g_settings);
-  ASSERT_TRUE(cfgSave(g_settings));
+  ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
   EXPECT_EQ(readFile(dir + "settings.ini"),
             "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\n"
             "net_port = 7845    ; TCP port a hosted game listens on\n"
@@ -404,9 +405,9 @@ TEST(Settings, AnAddressWithALineBreakCannotAddLines) {
   setBase(dir);
   cfgDefaults(g_settings);
   snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", "1.2.3.4\nnet_port = 1");
-  ASSERT_TRUE(cfgSave(g_settings));
+  ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
   cfgDefaults(g_settings);
-  cfgLoad(g_settings);
+  cfgLoad(sramFolders(), g_settings);
   EXPECT_STREQ(g_settings.lastHost, "1.2.3.4");
   EXPECT_EQ(g_settings.port, 7845);
 }
@@ -415,13 +416,13 @@ TEST(Settings, AFailedWriteIsReportedAndKeepsThePreviousFile) {
   std::string dir = tempDir();
   setBase(dir);
   cfgDefaults(g_settings);
-  ASSERT_TRUE(cfgSave(g_settings));
+  ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
   std::string before = readFile(dir + "settings.ini");
   // Folders at every name the temporary file may take make the write fail.
   blockTemporaryNames(dir + "settings.ini");
   g_settings.port = 1234;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(cfgSave(g_settings));
+  EXPECT_FALSE(cfgSave(sramFolders(), g_settings));
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "can't write " + dir + "settings.ini (File exists)\n");
   EXPECT_EQ(readFile(dir + "settings.ini"), before);

@@ -1824,7 +1824,7 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
       ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     }
     setenv("HOME", home.c_str(), 1);
-    sramRemoveStaleRescues();  // as at start: the home folder is held from then on
+    sramRemoveStaleRescues(sramFolders());  // as at start: the home folder is held from then on
     snprintf(g_base, sizeof g_base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
@@ -3272,7 +3272,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     const std::string from = r.move(at, disk);
     snprintf(g_base, sizeof g_base, "%s", from.c_str());
     baseRelease();
-    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, rescued);
     EXPECT_EQ(seen[0].record, rescued + ".where");
@@ -3333,7 +3333,7 @@ TEST_F(RescueFile, ARescueOfAHomeRenamedSinceIsThisFoldersByWhatItsBatteryFileHo
     setenv("HOME", h1b.c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", (h1b + down).c_str());
     baseRelease();
-    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, h1b + "qvz3-rescued.srm");
     EXPECT_EQ((int)seen[0].of, (int)r.of);
@@ -3402,7 +3402,7 @@ TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCall
   const std::string seen = inChild(true, [&] {
     snprintf(g_base, sizeof g_base, "%s", game.c_str());
     baseRelease();
-    const std::vector<SramHomeRescue> all = sramHomeRescues();
+    const std::vector<SramHomeRescue> all = sramHomeRescues(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     return std::string(all.size() == 1 && all[0].of == SramRescueOf::OtherFolder ? "another folder's" : "not that") +

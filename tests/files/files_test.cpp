@@ -116,7 +116,7 @@ const Kind kKinds[] = {
     {"the settings' temporary file", [](const Place& p) { return p.tmpOf(p.dir + "settings.ini"); },
      [](const Place& p) -> std::string {
        cfgDefaults(g_settings);
-       if (!cfgSave(g_settings)) return std::string("not saved");
+       if (!cfgSave(sramFolders(), g_settings)) return std::string("not saved");
        struct stat st;
        return lstat((p.dir + "settings.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                       readFile(p.dir + "settings.ini").find("net_port") != std::string::npos
@@ -360,7 +360,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
       setenv("HOME", home.c_str(), 1);
       cfgDefaults(g_settings);
       testing::internal::CaptureStdout();
-      EXPECT_EQ(cfgSave(g_settings), c.linkOfNobody);
+      EXPECT_EQ(cfgSave(sramFolders(), g_settings), c.linkOfNobody);
       EXPECT_EQ(testing::internal::GetCapturedStdout(),
                 c.linkOfNobody ? linkPath + ": a link of nobody's, left as it is; the settings are kept in " + home +
                                      "qvz3-settings.ini instead\n"
@@ -434,7 +434,7 @@ std::string writeEveryFile() {
   std::string failed;
   cfgDefaults(g_settings);
   testing::internal::CaptureStdout();
-  if (!cfgSave(g_settings)) failed += "settings not written; ";
+  if (!cfgSave(sramFolders(), g_settings)) failed += "settings not written; ";
   g_rom = const_cast<uint8_t*>(image().data());
   if (!importRom(g_rom)) failed += "ROM not copied; ";
   char notice[1600] = "";
@@ -621,13 +621,13 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
       out += imported ? "imported\n" : "not imported\n";
       // A join: the address is kept for the next one.
       cfgDefaults(g_settings);
-      cfgLoad(g_settings);
+      cfgLoad(sramFolders(), g_settings);
       out += std::string("read last_host ") + g_settings.lastHost + "\n";
       snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", "host.example");
-      out += cfgSave(g_settings) ? "settings saved\n" : "settings not saved\n";
+      out += cfgSave(sramFolders(), g_settings) ? "settings saved\n" : "settings not saved\n";
       // The log of a play whose output reaches no one.
       const int keep = dup(STDOUT_FILENO);
-      openGameLog(false, true);
+      openGameLog(sramFolders(), false, true);
       printf("a line of the other user's play\n");
       fflush(stdout);
       dup2(keep, STDOUT_FILENO);

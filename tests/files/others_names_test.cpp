@@ -267,7 +267,7 @@ TEST_F(OthersNames, ARescueGoesToTheNextNameWhoseRecordNameIsFreeAndTheNextStart
         EXPECT_NE(lstat((home + "qvz3-rescued.srm").c_str(), &st), 0) << "a rescue without its record";
       }
       // The next start, the stale leftovers cleared as a start clears them.
-      sramRemoveStaleRescues();
+      sramRemoveStaleRescues(sramFolders());
       gameWrites(5, 0);
       loadSram(snes);
       said = out();
@@ -302,7 +302,7 @@ TEST_F(OthersNames, OnlyThePlayersOwnLeftoversOfACopyThatEndedAreRemoved) {
     const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
     removeStaleTemps(ownFiles, 4);
     sramRemoveStaleLinkedTemps();
-    sramRemoveStaleRescues();
+    sramRemoveStaleRescues(sramFolders());
   };
   for (Kind k : kKinds) {
     SCOPED_TRACE(kindName(k));
@@ -388,7 +388,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
       Theirs theirs;
       if (!theirs.put(k, dir + "qvz3.log", elsewhere)) continue;
       const std::string homeLog = inChild(false, [&] {
-        openGameLog(startsAnew, true);
+        openGameLog(sramFolders(), startsAnew, true);
         printf("a line of the log\n");
         fflush(stdout);
         return fileText(home + "qvz3.log");
@@ -399,7 +399,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
                              "a line of the log\n");
       // Named with the player's files, so that an uninstall takes it too.
       auto listed = [&] {
-        for (const OwnFile& f : ownFiles())
+        for (const OwnFile& f : ownFiles(sramFolders()))
           if (f.path == home + "qvz3.log") return f.kind == OwnKind::Game;
         return false;
       };
@@ -409,7 +409,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
       Theirs inHome;
       if (!inHome.put(k, home + "qvz3.log", elsewhere)) continue;
       inChild(false, [&] {
-        openGameLog(startsAnew, true);
+        openGameLog(sramFolders(), startsAnew, true);
         printf("a line of the log\n");
         fflush(stdout);
         return std::string();
@@ -440,7 +440,7 @@ TEST_F(OthersNames, WithBothLogsAnotherUsersTheLineThatThereIsNoLogNamesBothOnce
         const int nowhere = open("/dev/null", O_WRONLY), err = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
         if (nowhere < 0 || err < 0 || dup2(nowhere, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
           return std::string("could not point the output elsewhere");
-        openGameLog(startsAnew, true);
+        openGameLog(sramFolders(), startsAnew, true);
         gameWrites(5, 0);
         loadSram(snes);
         sramTick(snes, t += SRAM_LOOK_MS);
@@ -786,7 +786,7 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
     }
     cfgDefaults(g_settings);
     g_settings.port = 7171;
-    EXPECT_TRUE(cfgSave(g_settings));
+    EXPECT_TRUE(cfgSave(sramFolders(), g_settings));
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
     const std::string what = playersLink ? "a link to a file" : theirWords(k);
@@ -794,13 +794,13 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
                         home + "qvz3-settings.ini instead\n");
     EXPECT_NE(fileText(home + "qvz3-settings.ini").find("net_port = 7171"), std::string::npos);
     cfgDefaults(g_settings);
-    cfgLoad(g_settings);
+    cfgLoad(sramFolders(), g_settings);
     EXPECT_EQ(g_settings.port, 7171);
   }
   // The player's own file there is written as ever, with no line.
   fresh();
   cfgDefaults(g_settings);
-  EXPECT_TRUE(cfgSave(g_settings));
+  EXPECT_TRUE(cfgSave(sramFolders(), g_settings));
   EXPECT_EQ(out(), "");
   EXPECT_NE(fileText(dir + SETTINGS_FILE).find("net_port"), std::string::npos);
 }
@@ -848,10 +848,10 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
         baseRelease();
         cfgDefaults(g_settings);
         g_settings.port = 7171;
-        const bool saved = cfgSave(g_settings);
+        const bool saved = cfgSave(sramFolders(), g_settings);
         g_settings.port = 7171;
         cfgDefaults(g_settings);
-        cfgLoad(g_settings);
+        cfgLoad(sramFolders(), g_settings);
         fflush(stdout);
         return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_settings.port);
       });
@@ -874,7 +874,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
   ASSERT_TRUE(folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere));
   std::ofstream(dir + SETTINGS_FILE, std::ios::binary) << theirSettings;
   cfgDefaults(g_settings);
-  cfgLoad(g_settings);
+  cfgLoad(sramFolders(), g_settings);
   EXPECT_EQ(g_settings.port, NET_DEFAULT_PORT);
   EXPECT_EQ(out(), dir + SETTINGS_FILE +
                        ": a file of user 4242's, left as it is and not read; the settings start from their defaults\n");
@@ -891,7 +891,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
     late = nullptr;
   };
   cfgDefaults(g_settings);
-  const bool saved = cfgSave(g_settings, putTheirs);
+  const bool saved = cfgSave(sramFolders(), g_settings, putTheirs);
   EXPECT_FALSE(saved);
   EXPECT_EQ(came.changed(), "");
   EXPECT_EQ(out(), dir + SETTINGS_FILE + ": a file of user 4242's, left as it is; the settings are kept in " + lateAt +

@@ -55,8 +55,10 @@ class OwnFiles : public ::testing::Test {
   // What the game names, by path: the kind and the words.
   std::map<std::string, std::string> named() {
     std::map<std::string, std::string> all;
-    for (const OwnFile& f : ownFiles()) all[f.path] = (f.kind == OwnKind::Player ? "player: " : "game: ") + f.words;
-    for (const OwnFile& f : leftFiles()) all[f.path] = (f.kind == OwnKind::Left ? "left: " : "?: ") + f.words;
+    for (const OwnFile& f : ownFiles(sramFolders()))
+      all[f.path] = (f.kind == OwnKind::Player ? "player: " : "game: ") + f.words;
+    for (const OwnFile& f : leftFiles(sramFolders()))
+      all[f.path] = (f.kind == OwnKind::Left ? "left: " : "?: ") + f.words;
     return all;
   }
   // A rescue of the game's folder in the home folder, with its record.
@@ -168,11 +170,11 @@ TEST_F(OwnFiles, AnotherUsersFileAtTheGamesNamesIsNamedAsTheirsAndLeft) {
 TEST_F(OwnFiles, TheListsSetupReadsKeepTheirFormAndOnlyTheLongerOneNamesWhatIsLeft) {
   put(game("qvz3.srm"), "saves");
   ASSERT_EQ(mkfifo(game("qvz3.srm.older").c_str(), 0644), 0);
-  auto printed = [](bool (*print)(FILE*)) {
+  auto printed = [](bool (*print)(Folders&, FILE*)) {
     char* text = nullptr;
     size_t size = 0;
     FILE* f = open_memstream(&text, &size);
-    EXPECT_TRUE(print(f));
+    EXPECT_TRUE(print(sramFolders(), f));
     fclose(f);
     std::string s(text, size);
     free(text);

@@ -160,7 +160,7 @@ class StartKill : public ::testing::Test {
     baseRelease();
     const char* names[] = {"qvz3.srm"};
     removeStaleTemps(names, 1);
-    sramRemoveStaleRescues();
+    sramRemoveStaleRescues(sramFolders());
     const std::vector<uint8_t> blank = saveWith(0);
     ASSERT_TRUE(snes_loadBattery(snes, blank.data(), (int)blank.size()));
     loadSram(snes);
@@ -464,8 +464,8 @@ TEST_F(StartKill, ARescueOfAnEmptyBatteryFileBesideOneThatHoldsSavesIsNotTakenAs
                                      << at << "qvz3.srm\nwhich held: nothing\n";
     baseRelease();
     std::map<std::string, std::string> listed;
-    for (const OwnFile& f : ownFiles()) listed[f.path] = "player";
-    for (const OwnFile& f : leftFiles()) listed[f.path] = "left";
+    for (const OwnFile& f : ownFiles(sramFolders())) listed[f.path] = "player";
+    for (const OwnFile& f : leftFiles(sramFolders())) listed[f.path] = "left";
     const std::map<std::string, std::string> want = {
         {file, "player"}, {rescue, "left"}, {rescue + ".where", "left"}};
     EXPECT_EQ(listed, want);
@@ -561,8 +561,8 @@ namespace {
 // (which the next start removes).
 std::string unnamedIn(const std::string& home, bool afterAStart) {
   std::set<std::string> named;
-  for (const OwnFile& f : ownFiles()) named.insert(f.path);
-  for (const OwnFile& f : leftFiles()) named.insert(f.path);
+  for (const OwnFile& f : ownFiles(sramFolders())) named.insert(f.path);
+  for (const OwnFile& f : leftFiles(sramFolders())) named.insert(f.path);
   std::string unnamed;
   const int fd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (const std::string& name : folderEntriesAt(fd)) {
@@ -816,7 +816,7 @@ TEST_F(StartKill, ARecordWithNoRescueGoesAtTheNextStartUnlessACopyIsWritingItsRe
     }
     if (c.tempOf) writeSave(rescue + "." + std::to_string(c.tempOf) + ".tmp", kNewest, 0);
     testing::internal::CaptureStdout();
-    sramRemoveStaleRescues();
+    sramRemoveStaleRescues(sramFolders());
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(exists(rescue + ".where"), c.kept) << printed;
   }

@@ -6,6 +6,7 @@
 
 #include "fuzz_files.h"
 #include "numbers.h"
+#include "battery.h"
 #include "settings.h"
 
 using namespace fuzzfiles;
@@ -17,15 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeFile(path, std::vector<uint8_t>(data, data + size));
   OnlineSettings settings;
   cfgDefaults(settings);
-  cfgLoad(settings);
+  cfgLoad(sramFolders(), settings);
   if (settings.port < NET_MIN_PORT || settings.port > NET_MAX_PORT || settings.delay < NET_MIN_DELAY ||
       settings.delay > NET_MAX_DELAY || memchr(settings.lastHost, 0, sizeof settings.lastHost) == nullptr)
     __builtin_trap();
-  if (!cfgSave(settings)) __builtin_trap();
+  if (!cfgSave(sramFolders(), settings)) __builtin_trap();
   const std::vector<uint8_t> written = readFile(path);
   cfgDefaults(settings);
-  cfgLoad(settings);
-  if (!cfgSave(settings)) __builtin_trap();
+  cfgLoad(sramFolders(), settings);
+  if (!cfgSave(sramFolders(), settings)) __builtin_trap();
   if (readFile(path) != written) __builtin_trap();
   return 0;
 }
