@@ -63,11 +63,11 @@ int pickRom() {
   for (;;) {
     std::string picked;
     if (int asked = askRom(&picked); asked != 1) return asked;
-    if (!loadRom(programRom(), picked.c_str())) {
+    if (!loadRom(sramFolders(), programRom(), picked.c_str())) {
       showRefusal(picked.c_str());
       continue;
     }
-    if (importRom(programRom().image.data())) return 1;
+    if (importRom(sramFolders(), programRom().image.data())) return 1;
     // The image is right but the game folder cannot take the copy: asking
     // for another file would not help. Play from memory this time.
     char text[1600];
@@ -262,13 +262,14 @@ int needDisplay(const char* why, bool haveRom, const char* self) {
 // starts) tells the caller to add the plain line that there is none yet.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
-  if (cl.romPath) return loadRom(programRom(), cl.romPath);
+  if (cl.romPath) return loadRom(sramFolders(), programRom(), cl.romPath);
   const std::string parent = std::string("../") + kRomName;
   bool found = false;
   for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
-    if (!(fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
-    if (loadRomAt(programRom(), baseFd(), name, (g_base + std::string(name)).c_str())) return true;
+    if (!(fstatat(baseFd(sramFolders()), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
+    if (loadRomAt(sramFolders(), programRom(), baseFd(sramFolders()), name, (g_base + std::string(name)).c_str()))
+      return true;
   }
   *none = !found;
   return false;
@@ -347,8 +348,8 @@ std::string gameFolderProblem(const std::string& folder) {
     return "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
            std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
            "\nMove the game to a folder with a shorter path.";
-  if (baseFd() < 0)
-    return "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem() +
+  if (baseFd(sramFolders()) < 0)
+    return "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem(sramFolders()) +
            ".\nThe game keeps its files there, so it does not start.";
   return "";
 }
@@ -400,7 +401,7 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
   if (hold->locked) {
     const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
-    removeStaleTemps(ownFiles, 4);
+    removeStaleTemps(sramFolders(), ownFiles, 4);
     sramRemoveStaleLinkedTemps();
   }
   sramRemoveStaleRescues(sramFolders());
@@ -428,7 +429,10 @@ std::optional<int> runModeWithoutRom(const CmdLine& cl) {
   switch (cl.mode) {
     case Mode::FindHosts: return modeFindHosts(cl.frames);
     case Mode::MpSelftest: return modeMpSelftest(g_settings.port, g_settings.delay);
-    case Mode::Import: return loadRom(programRom(), cl.importPath) && importRom(programRom().image.data()) ? 0 : 1;
+    case Mode::Import:
+      return loadRom(sramFolders(), programRom(), cl.importPath) && importRom(sramFolders(), programRom().image.data())
+                 ? 0
+                 : 1;
     default: return std::nullopt;
   }
 }

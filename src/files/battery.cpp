@@ -47,7 +47,8 @@ static std::vector<uint8_t> batteryRam(Snes* snes) {
 // games now, so it is kept elsewhere), and when the game plays on from a
 // rescue (the battery file gets its saves).
 static bool dueAtOnce(Battery& b, Lock& k) {
-  if (!k.shared && !b.goneSeen && folderGone()) return b.goneSeen = true;
+  Folders& f = *b.folders;
+  if (!k.shared && !b.goneSeen && folderGone(f)) return b.goneSeen = true;
   if (b.carry && (!k.shared || lockRetried(b, k))) {
     b.carry = false;
     return true;
@@ -128,8 +129,9 @@ void loadSram(Snes* snes) {
 }
 
 bool sramKeptInHome(std::string* home, std::string* owner) {
-  if (!folderNotOurs()) return false;
-  *owner = folderOwnerOther(baseFd());
+  Folders& f = programState().folders;
+  if (!folderNotOurs(f)) return false;
+  *owner = folderOwnerOther(baseFd(f));
   *home = printable(homeFolder().c_str());
   return true;
 }
@@ -146,10 +148,11 @@ std::string sramTakePlayNote() {
 }
 
 void sramRemoveStaleLinkedTemps() {
+  Folders& f = programState().folders;
   // A battery file that is a link: a save killed during its write left its
   // temporary file beside the file the link leads to, which may be in
   // another folder (reached as the link is, by the rules for root's links).
-  const int dir = baseFd();
+  const int dir = baseFd(f);
   char real[1300];
   if (dir < 0 || !resolveLinksAt(dir, kBatteryName, real, sizeof real) || !strcmp(real, kBatteryName)) return;
   const char* slash = strrchr(real, '/');
@@ -158,7 +161,7 @@ void sramRemoveStaleLinkedTemps() {
   const char* names[] = {name.c_str()};
   int fd = folder.empty() ? dir : openFolderAt(dir, folder.c_str(), nullptr, 0);
   if (fd < 0) return;
-  const std::string shownDir = folder[0] == '/' ? folder : folderNow() + folder;
+  const std::string shownDir = folder[0] == '/' ? folder : folderNow(f) + folder;
   removeStaleTempsAt(fd, shownDir.c_str(), names, 1);
   if (fd != dir) close(fd);
 }

@@ -315,19 +315,19 @@ struct State {
 // this copy may use it, a small file read whole
 FileId fileIdAt(int dirFd, const char* name, int flags);
 bool sameFile(const FileId& a, const FileId& b);
-bool folderGone();
-bool folderRemovedForGood();
-bool folderNotOurs();
-bool folderReadOnly();
+bool folderGone(Folders& f);
+bool folderRemovedForGood(Folders& f);
+bool folderNotOurs(Folders& f);
+bool folderReadOnly(Folders& f);
 bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>* out, char* why, size_t whySize);
 bool earlier(const struct timespec& a, const struct timespec& b);
 bool ownRegularAt(int dir, const char* name, struct stat* st);
 // Whose the link at the battery file's name is when it is another user's
 // ("" when it is the player's, or no link).
-std::string othersLink();
+std::string othersLink(Folders& f);
 // What of another user's keeps the saves from the battery file (noFileAt):
 // "link" (at its name), "file" (the one real leads to), or "" when none.
-std::string othersAt(const char* real);
+std::string othersAt(Folders& f, const char* real);
 
 // ================================================ (c) the words
 // ---- level 3 battery_words.cpp: what the player is told, from values
@@ -335,11 +335,11 @@ std::string homeNow(Folders& f);
 std::string lockText(const LockTextOf& t);
 std::string keptWhy(Kept k);
 std::string namedNow(int fd, const std::string& given);
-std::string folderNow();
-std::string shown(const char* name);
+std::string folderNow(Folders& f);
+std::string shown(Folders& f, const char* name);
 std::string batteryFor(const char* real);
-std::string notOursSentence();
-std::string notOursForLog();
+std::string notOursSentence(Folders& f);
+std::string notOursForLog(Folders& f);
 void addNote(Battery& b, bool failure, const char* text);
 void dropFailures(Battery& b);
 void tellDuringPlay(Battery& b, const std::string& text);
@@ -354,15 +354,15 @@ struct UnrecordedRescue {
   bool usable;
 };
 std::string unrecordedRescuesNote(Folders& f, const std::vector<UnrecordedRescue>& all, const std::string& own);
-RescueWhy becauseFolderRemoved();
-RescueWhy becausePlaceRefused(const char* real, int err);
-RescueWhy becausePlaceMissing(const char* real);
-RescueWhy becausePlaceAway(const char* real, bool noFileAtStart);
-RescueWhy becauseUnreadable(const char* real, const std::string& why);
-RescueWhy becauseNotOurs(const char* real);
-RescueWhy becauseNoFile(const SramSaveLook& l);
-RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
-RescueWhy becauseKeptOut(Kept why, const char* real);
+RescueWhy becauseFolderRemoved(Folders& f);
+RescueWhy becausePlaceRefused(Folders& f, const char* real, int err);
+RescueWhy becausePlaceMissing(Folders& f, const char* real);
+RescueWhy becausePlaceAway(Folders& f, const char* real, bool noFileAtStart);
+RescueWhy becauseUnreadable(Folders& f, const char* real, const std::string& why);
+RescueWhy becauseNotOurs(Folders& f, const char* real);
+RescueWhy becauseNoFile(Folders& f, const SramSaveLook& l);
+RescueWhy becauseAsideRefused(Folders& f, const char* real, const char* why, int err);
+RescueWhy becauseKeptOut(Folders& f, Kept why, const char* real);
 // What becomes of the saves such a copy keeps in its rescue, as the rest of
 // a sentence (battery: the battery file as the sentence names it).
 std::string keptAfter(Kept why, const std::string& battery);
@@ -392,8 +392,8 @@ bool holdsWhatWasWritten(const Battery& b, const char* name);
 // Why the folder of name (relative to the game's folder) cannot be looked
 // at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this
 // user may not reach it, ...; folderOf: it is there, or may be.
-int folderProblem(const char* name);
-bool folderOf(const char* name);
+int folderProblem(Folders& f, const char* name);
+bool folderOf(Folders& f, const char* name);
 Held heldOf(const std::vector<uint8_t>& bytes);
 // The battery file at real was read or written just now: its folder is the
 // one it was, from now on.
@@ -403,18 +403,18 @@ void notePlace(Battery& b, const char* real);
 bool placeSwapped(const Battery& b, const char* real);
 
 // ---- level 6 battery_older.cpp: names aside, and the older files kept
-bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
+bool freeAsideName(Folders& f, const char* path, const char* suffix, char* out, size_t size);
 std::string olderName(const char* path, int i);
 // Keeps the battery file at path aside as older saves, keeping the two newest
 // older files (docs/files.md); out receives the name it is kept under. The
 // file stays at path as well, for the newer saves to be renamed onto: at no
 // moment is no file at the battery file's name. False with errno set when it
 // is not kept aside (EEXIST: no name to keep it under).
-bool setOlderAside(const char* path, char* out, size_t size, FileStepHook after);
+bool setOlderAside(Folders& f, const char* path, char* out, size_t size, FileStepHook after);
 // The name the battery file at path is moved aside under (older: as older
 // saves, else as a file that could not be used: the "<path>.bad" ... that
 // is a second name of it already, else the first free one).
-bool asideName(const char* path, bool older, char* out, size_t size);
+bool asideName(Folders& f, const char* path, bool older, char* out, size_t size);
 // What is at from (relative to the folder) is kept at to as well, a name
 // nothing holds, and stays at from until a write is renamed onto it: a copy
 // killed at any moment leaves the battery file's name holding what it held.
@@ -423,7 +423,7 @@ bool asideName(const char* path, bool older, char* out, size_t size);
 // can be neither (unreadable on a disk without second names). False with
 // errno set when nothing was kept (EEXIST: to was taken meanwhile). A
 // second name of the file that to is already keeps it there.
-bool keepAlsoAt(const char* from, const char* to, FileStepHook after);
+bool keepAlsoAt(Folders& f, const char* from, const char* to, FileStepHook after);
 
 // ---- level 7 battery_rescue.cpp: the home folder's rescue files and records
 std::string rescueName(int i);
@@ -443,7 +443,7 @@ RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* 
 // The same for the battery file as it is now; real receives the file its
 // name leads to (relative to the folder), holds what it holds (null: it is
 // not read, and no rescue is taken for one that may be a copy's).
-RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
+RescueOwner rescueOwnerNow(Folders& f, std::string* real, std::vector<uint8_t>* holds);
 void removeUnwrittenRescue(Folders& f, const FoundRescue& r);
 // A rescue whose saves the battery file took already (its record says it
 // held them), as found: removed, then its record. 0 when it is gone, else

@@ -128,11 +128,12 @@ static bool rescueStillOurs(const Battery& b) {
 // saved after the rescue's last write, or is another folder's at the same
 // path.
 static RescueRecord recordFor(const Battery& b, const std::string& battery) {
+  Folders& f = *b.folders;
   RescueRecord r{printable(g_base), printable(battery.c_str()), b.lastHeld.save, b.lastHeld.size, b.lastHeld.crc};
   // What is at the path now is another disk's, or a bare mount point's.
-  if (folderGone() || b.away) return r;
+  if (folderGone(f) || b.away) return r;
   std::vector<uint8_t> bytes;
-  const RescueOwner now = rescueOwnerNow(nullptr, &bytes);
+  const RescueOwner now = rescueOwnerNow(f, nullptr, &bytes);
   if (now.looked) {
     r.held = now.held;
     r.heldSize = now.heldSize;
@@ -218,17 +219,17 @@ void retireRescue(Battery& b, const char* batteryShown) {
   b.titleNote.clear();
 }
 
-RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
+RescueOwner rescueOwnerNow(Folders& f, std::string* real, std::vector<uint8_t>* holds) {
   // The battery file as a start finds it: where its name leads, and what it
   // holds when that is a file.
   char to[1300], why[128];
   std::vector<uint8_t> bytes;
-  const int dir = baseFd();
+  const int dir = baseFd(f);
   struct stat st;
   // Another user's file in the player's folder is as good as none (noFileAt):
   // what it holds says nothing of the player's saves.
   const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
-                    S_ISREG(st.st_mode) && (folderNotOurs() || othersAt(to).empty());
+                    S_ISREG(st.st_mode) && (folderNotOurs(f) || othersAt(f, to).empty());
   const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
   // Nothing at the name: known to hold nothing.
   const bool none = holds && dir >= 0 && fstatat(dir, kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
@@ -282,8 +283,8 @@ static bool sameBatteryFile(const std::string& recorded, const std::string& here
 // is not the same file. A file that cannot be read or cannot be a save tells
 // nothing, nor does a user's own rescue of another user's folder (their play,
 // whatever the owner's file holds since).
-static bool notAsRecorded(const RescueRecord& r, const RescueOwner& o) {
-  if (!o.looked || folderNotOurs()) return false;
+static bool notAsRecorded(Folders& f, const RescueRecord& r, const RescueOwner& o) {
+  if (!o.looked || folderNotOurs(f)) return false;
   if (r.held != o.held) return true;
   return r.held && (r.heldSize != o.heldSize || r.heldCrc != o.heldCrc);
 }
@@ -322,12 +323,12 @@ SramRescueOf sramRescueWhose(Folders& f, const SramRescueRecord* r, size_t bytes
   if (bytes == 0) return RescueOf::NotYet;
   if (!r) return RescueOf::NoRecord;
   struct stat folder;
-  const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
+  const bool folderKnown = baseFd(f) >= 0 && fstat(baseFd(f), &folder) == 0;
   if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
       (!r->battery.empty() && r->battery[0] == '/' &&
        (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))) ||
       movedWithTheHome(f, r->folder))
-    return notAsRecorded(*r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
+    return notAsRecorded(f, *r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
   // A folder this user may not reach is there for all this copy knows:
   // another folder's, whatever its file held.
   auto gone = [](const std::string& path) {
@@ -436,7 +437,7 @@ std::vector<SramHomeRescue> sramHomeRescues(Folders& f) {
   std::vector<SramHomeRescue> all;
   addNotOurs(f, all);
   std::vector<uint8_t> bytes;
-  const RescueOwner owner = rescueOwnerNow(nullptr, &bytes);
+  const RescueOwner owner = rescueOwnerNow(f, nullptr, &bytes);
   for (const FoundRescue& r : findRescues(f, owner)) all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
   const int home = homeFd(f);
   for (int i = 1; i <= kRescueNames && home >= 0; i++) {
@@ -730,8 +731,8 @@ std::string keepStep(Folders& f, const char* real) {
   // The home folder made able to take a file (or, with none known, no file
   // left at the battery file's name) before the save at the end tries again.
   if (homeFolder().empty())
-    return "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
-           shown(real) + " then.";
+    return "To keep them, move " + shown(f, real) + " elsewhere before you end the game: its end writes them to " +
+           shown(f, real) + " then.";
   return homeStep(f);
 }
 

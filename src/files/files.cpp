@@ -343,23 +343,17 @@ void releaseFolder(HeldFolder* held) {
   held->heldFor.clear();
 }
 
-namespace {
-
 // The folder g_base names, held since it was first needed (at start).
-HeldFolder g_baseHeld;
+int baseFd(Folders& folders) { return holdFolder(&folders.base, g_base[0] ? g_base : "."); }
 
-}  // namespace
-
-int baseFd() { return holdFolder(&g_baseHeld, g_base[0] ? g_base : "."); }
-
-const char* baseProblem() {
-  baseFd();
-  return g_baseHeld.why.c_str();
+const char* baseProblem(Folders& folders) {
+  baseFd(folders);
+  return folders.base.why.c_str();
 }
 
-void baseRelease() { releaseFolder(&g_baseHeld); }
+void baseRelease(Folders& folders) { releaseFolder(&folders.base); }
 
-bool baseIsAnotherUsers() { return !folderOwnerOther(baseFd()).empty(); }
+bool baseIsAnotherUsers(Folders& folders) { return !folderOwnerOther(baseFd(folders)).empty(); }
 
 std::string folderOwnerOther(int fd) {
   struct stat st;
@@ -368,27 +362,27 @@ std::string folderOwnerOther(int fd) {
   return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
 }
 
-std::string othersOwner(const struct stat& st) {
+std::string othersOwner(Folders& f, const struct stat& st) {
   if (st.st_uid == geteuid() || st.st_uid == 0) return "";
   struct stat folder;
-  if (geteuid() == 0 && fstat(baseFd(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
+  if (geteuid() == 0 && fstat(baseFd(f), &folder) == 0 && folder.st_uid == st.st_uid) return "";
   const struct passwd* pw = getpwuid(st.st_uid);
   return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
 }
 
-std::string othersThingAt(int dirFd, const char* name, bool throughLink) {
+std::string othersThingAt(Folders& f, int dirFd, const char* name, bool throughLink) {
   struct stat st;
   if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
   const std::string what = S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode);
-  if (const std::string whose = othersOwner(st); !whose.empty()) return what + " of " + whose + "'s";
+  if (const std::string whose = othersOwner(f, st); !whose.empty()) return what + " of " + whose + "'s";
   if (!throughLink || !S_ISLNK(st.st_mode) || fstatat(dirFd, name, &st, 0) != 0) return "";
-  const std::string whose = othersOwner(st);
+  const std::string whose = othersOwner(f, st);
   return whose.empty() ? "" : std::string("a link to ") + (S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode)) +
                                   " of " + whose + "'s";
 }
 
-bool baseFolderUnreachable() {
-  int fd = baseFd();
+bool baseFolderUnreachable(Folders& f) {
+  int fd = baseFd(f);
   if (fd < 0) return false;
   struct stat held;
   if (fstat(fd, &held) != 0 || held.st_nlink == 0) return true;
@@ -743,8 +737,8 @@ int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names
   return removed;
 }
 
-int removeStaleTemps(const char* const* names, int count) {
-  return removeStaleTempsAt(baseFd(), g_base, names, count);
+int removeStaleTemps(Folders& f, const char* const* names, int count) {
+  return removeStaleTempsAt(baseFd(f), g_base, names, count);
 }
 
 namespace {

@@ -110,16 +110,16 @@ void logInHome(Folders& f, bool fresh, const std::string& shown, const std::stri
 static void pointAtGameLog(Folders& f, bool fresh, bool playing, bool tell) {
   // Another user's folder is its owner's for every file: this user's log is
   // kept in the home folder, new at each play.
-  if (baseIsAnotherUsers()) {
+  if (baseIsAnotherUsers(f)) {
     if (homeFd(f) < 0 || openLogFile(homeFd(f), HOME_LOG_FILE, playing)) return;
     if (const std::string taken = othersAt(homeFd(f), HOME_LOG_FILE); !taken.empty() && tell)
       fprintf(stderr, "%s: %s, left as it is; no log is written\n",
               printable((homeFolder() + HOME_LOG_FILE).c_str()).c_str(), taken.c_str());
     return;
   }
-  if (openLogFile(baseFd(), LOG_FILE, fresh) || baseFd() < 0) return;
+  if (openLogFile(baseFd(f), LOG_FILE, fresh) || baseFd(f) < 0) return;
   // Not written for being another user's: the player's own log instead.
-  if (const std::string taken = othersAt(baseFd(), LOG_FILE); !taken.empty())
+  if (const std::string taken = othersAt(baseFd(f), LOG_FILE); !taken.empty())
     logInHome(f, fresh, std::string(g_base) + LOG_FILE, taken, tell);
 }
 
@@ -127,4 +127,6 @@ void openGameLog(Folders& f, bool fresh, bool playing) { pointAtGameLog(f, fresh
 
 void reopenGameLog(Folders& f) { pointAtGameLog(f, false, false, false); }
 
-bool gameLogInHome() { return baseIsAnotherUsers() || (baseFd() >= 0 && !othersAt(baseFd(), LOG_FILE).empty()); }
+bool gameLogInHome(Folders& f) {
+  return baseIsAnotherUsers(f) || (baseFd(f) >= 0 && !othersAt(baseFd(f), LOG_FILE).empty());
+}

@@ -26,4 +26,4 @@ void openGameLog(Folders& folders, bool fresh, bool playing);
 void reopenGameLog(Folders& folders);
 // Whether this folder's log is HOME_LOG_FILE in the home folder: the folder
 // is another user's, or its qvz3.log is.
-bool gameLogInHome();
+bool gameLogInHome(Folders& folders);

@@ -95,8 +95,8 @@ struct Lister {
   }
 };
 
-void listFolder(Lister& l) {
-  const int dir = baseFd();
+void listFolder(Folders& f, Lister& l) {
+  const int dir = baseFd(f);
   auto add = [&](OwnKind kind, const char* name, const std::string& words) {
     l.add(dir, g_base + std::string(name), name, kind, words);
   };
@@ -158,7 +158,7 @@ void listHome(Folders& f, Lister& l) {
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // The log kept there for this folder; only as a regular file of this
   // user's, as every name.
-  if (gameLogInHome())
+  if (gameLogInHome(f))
     l.add(homeFd(f), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
           "the game's log, kept in the home folder for " + folder);
   for (const SramHomeRescue& r : sramHomeRescues(f)) listHomeRescue(l, r, folder);
@@ -166,7 +166,7 @@ void listHome(Folders& f, Lister& l) {
 
 Lister listAll(Folders& f) {
   Lister l;
-  listFolder(l);
+  listFolder(f, l);
   listHome(f, l);
   return l;
 }

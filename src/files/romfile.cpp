@@ -129,8 +129,8 @@ namespace {
 
 // What st is when it is another user's, as a line says it ("a FIFO of
 // bob's"); "" for the player's own.
-std::string theirThing(const struct stat& st) {
-  const std::string whose = othersOwner(st);
+std::string theirThing(Folders& f, const struct stat& st) {
+  const std::string whose = othersOwner(f, st);
   if (whose.empty()) return "";
   return std::string(S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode)) + " of " + whose + "'s";
 }
@@ -140,7 +140,7 @@ std::string theirThing(const struct stat& st) {
 // folder or a device is no ROM) is looked at and never opened, and a link
 // is followed only where it is the player's own (as root, by the rules for
 // root's links). -1 with why set; theirs receives whose the file opened is.
-int openRomAt(int dirFd, const char* name, std::string* why, std::string* theirs) {
+int openRomAt(Folders& f, int dirFd, const char* name, std::string* why, std::string* theirs) {
   std::string at = name;
   LinkWalk walk;
   struct stat st;
@@ -150,7 +150,7 @@ int openRomAt(int dirFd, const char* name, std::string* why, std::string* theirs
       return -1;
     }
     if (!S_ISLNK(st.st_mode)) break;
-    if (const std::string link = theirThing(st); !link.empty()) {
+    if (const std::string link = theirThing(f, st); !link.empty()) {
       *why = link + ", left as it is";
       return -1;
     }
@@ -164,7 +164,7 @@ int openRomAt(int dirFd, const char* name, std::string* why, std::string* theirs
     }
     at = target[0] == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
   }
-  *theirs = theirThing(st);
+  *theirs = theirThing(f, st);
   if (!S_ISREG(st.st_mode)) {
     *why = !theirs->empty()            ? *theirs + ", left as it is"
            : S_ISDIR(st.st_mode) ? "a folder, not a file"
@@ -184,22 +184,22 @@ int openRomAt(int dirFd, const char* name, std::string* why, std::string* theirs
     close(fd);
     return -1;
   }
-  *theirs = theirThing(st);
+  *theirs = theirThing(f, st);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 }  // namespace
 
-bool loadRom(RomLoad& rom, const char* path) { return loadRomAt(rom, AT_FDCWD, path, path); }
+bool loadRom(Folders& f, RomLoad& rom, const char* path) { return loadRomAt(f, rom, AT_FDCWD, path, path); }
 
-bool loadRomAt(RomLoad& rom, int dirFd, const char* name, const char* path) {
+bool loadRomAt(Folders& folders, RomLoad& rom, int dirFd, const char* name, const char* path) {
   rom.problem.clear();
   rom.theirs.clear();
   rom.packing = ROM_NOT_PACKED;
-  if (dirFd == -1) return cannotOpen(rom, path, baseProblem());
+  if (dirFd == -1) return cannotOpen(rom, path, baseProblem(folders));
   std::string why, theirs;
-  const int fd = openRomAt(dirFd, name, &why, &theirs);
+  const int fd = openRomAt(folders, dirFd, name, &why, &theirs);
   FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (fd >= 0 && !f) {
     why = strerror(errno);
@@ -229,9 +229,9 @@ namespace {
 
 // The file at the default name in the folder dirFd is the accepted image;
 // nothing is printed.
-bool romInPlace(int dirFd, uint32_t digest) {
+bool romInPlace(Folders& folders, int dirFd, uint32_t digest) {
   std::string why, theirs;
-  const int fd = openRomAt(dirFd, kRomName, &why, &theirs);
+  const int fd = openRomAt(folders, dirFd, kRomName, &why, &theirs);
   FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
     if (fd >= 0) close(fd);
@@ -248,42 +248,42 @@ bool romInPlace(int dirFd, uint32_t digest) {
 // What a refused copy into another user's folder adds: whose it is, and
 // whether the game there has its ROM (image) all the same ("" for this
 // user's).
-std::string notYours(int dirFd, const uint8_t* image) {
+std::string notYours(Folders& f, int dirFd, const uint8_t* image) {
   const std::string owner = folderOwnerOther(dirFd);
   if (owner.empty()) return "";
   std::string folder = printable(g_base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return ": the game's folder " + folder + " is " + owner + "'s, not yours" +
-         (romInPlace(dirFd, crc32(image, ROM_SIZE)) ? "; it has the ROM already, so the game starts from it as it is"
+         (romInPlace(f, dirFd, crc32(image, ROM_SIZE)) ? "; it has the ROM already, so the game starts from it as it is"
                             : "; it has no ROM yet, which " + owner + " can import there");
 }
 
 }  // namespace
 
-bool importRom(const uint8_t* image) {
+bool importRom(Folders& f, const uint8_t* image) {
   const std::string path = printable((g_base + std::string(kRomName)).c_str());
   // At the name itself: a link there is replaced, never followed to a file
   // of the player's that it may lead to.
-  const int dir = baseFd();
+  const int dir = baseFd(f);
   if (dir < 0) {
-    printf("can't write %s (%s)\n", path.c_str(), baseProblem());
+    printf("can't write %s (%s)\n", path.c_str(), baseProblem(f));
     return false;
   }
   // Another user's folder is its owner's, whatever its mode: nothing of
   // theirs is replaced, even where this user could.
-  if (baseIsAnotherUsers() && faccessat(dir, ".", W_OK, AT_EACCESS) == 0) {
-    printf("can't write %s (not this user's folder)%s\n", path.c_str(), notYours(dir, image).c_str());
+  if (baseIsAnotherUsers(f) && faccessat(dir, ".", W_OK, AT_EACCESS) == 0) {
+    printf("can't write %s (not this user's folder)%s\n", path.c_str(), notYours(f, dir, image).c_str());
     return false;
   }
   // Nor another user's file there (a link there is replaced, as said).
-  if (const std::string theirs = othersThingAt(dir, kRomName, false); !theirs.empty()) {
+  if (const std::string theirs = othersThingAt(f, dir, kRomName, false); !theirs.empty()) {
     printf("can't write %s (%s, left as it is)\n", path.c_str(), theirs.c_str());
     return false;
   }
   if (!writeFileAtomicNoFollow(dir, kRomName, image, ROM_SIZE)) {
     int err = errno;
     printf("can't write %s (%s)%s\n", path.c_str(), strerror(err),
-           err == EACCES || err == EPERM ? notYours(dir, image).c_str() : "");
+           err == EACCES || err == EPERM ? notYours(f, dir, image).c_str() : "");
     return false;
   }
   printf("ROM copied to %s\n", path.c_str());

@@ -9,6 +9,8 @@
 
 #include "player_copy.h"
 
+struct Folders;
+
 constexpr size_t ROM_SIZE = 0x400000;
 constexpr size_t ROM_HEADERED = 0x400200;
 constexpr size_t ROM_BUFFER = 0x400201;
@@ -48,12 +50,12 @@ struct RomLoad {
 // reason printed (and kept in rom) when it is not the expected image. Only
 // a regular file is read: what else holds the name (a FIFO, a folder, a
 // device) is never opened, nor a link of another user's followed.
-bool loadRom(RomLoad& rom, const char* path);
+bool loadRom(Folders& folders, RomLoad& rom, const char* path);
 // The same for name relative to the folder dirFd holds; path is how it is
 // printed.
-bool loadRomAt(RomLoad& rom, int dirFd, const char* name, const char* path);
+bool loadRomAt(Folders& folders, RomLoad& rom, int dirFd, const char* name, const char* path);
 // Copies the accepted image (ROM_SIZE bytes) beside the executable.
-bool importRom(const uint8_t* image);
+bool importRom(Folders& folders, const uint8_t* image);
 // Why loadRom refused the file it read: packed, to be unpacked first; else
 // its size against 4 MiB, or its CRC-32 against the ROM's (one sentence, as
 // the box and the output give it).

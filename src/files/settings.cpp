@@ -123,12 +123,12 @@ struct SettingsPlace {
 // another user's thing (why: what it holds), which is never replaced; the
 // home folder's then.
 static SettingsPlace ownPlace(Folders& f, std::string* why = nullptr) {
-  const bool foreign = baseIsAnotherUsers();
-  const std::string theirs = foreign ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
+  const bool foreign = baseIsAnotherUsers(f);
+  const std::string theirs = foreign ? "" : othersThingAt(f, baseFd(f), SETTINGS_FILE, true);
   if (why) *why = theirs;
-  if (!foreign && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), ""};
+  if (!foreign && theirs.empty()) return {baseFd(f), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), ""};
   return {homeFd(f), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
-          homeFd(f) >= 0 ? othersThingAt(homeFd(f), HOME_SETTINGS_FILE, true) : ""};
+          homeFd(f) >= 0 ? othersThingAt(f, homeFd(f), HOME_SETTINGS_FILE, true) : ""};
 }
 
 // The place, as the messages name it.
@@ -143,18 +143,18 @@ static SettingsPlace readPlace(Folders& f) {
   std::string folderTheirs;
   SettingsPlace place = ownPlace(f, &folderTheirs);
   struct stat st;
-  const bool noneAtHome = place.dir >= 0 && place.dir != baseFd() &&
+  const bool noneAtHome = place.dir >= 0 && place.dir != baseFd(f) &&
                           fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
   if (!noneAtHome) return place;
-  return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), folderTheirs};
+  return {baseFd(f), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), folderTheirs};
 }
 
 // Another user's settings read as this user's are none of this user's: the
 // file opened is looked at itself, whatever led to it.
-static std::string othersFile(FILE* f) {
+static std::string othersFile(Folders& folders, FILE* f) {
   struct stat st;
   if (!f || fstat(fileno(f), &st) != 0) return "";
-  const std::string whose = othersOwner(st);
+  const std::string whose = othersOwner(folders, st);
   return whose.empty() ? "" : "a file of " + whose + "'s";
 }
 
@@ -188,10 +188,10 @@ void cfgLoad(Folders& folders, OnlineSettings& settings) {
   SettingsPlace place = readPlace(folders);
   // The owner's settings.ini of another user's install is read as the
   // install's; anything else of another user's is not.
-  const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
+  const bool installs = place.dir == baseFd(folders) && baseIsAnotherUsers(folders);
   FILE* f = place.dir >= 0 && place.theirs.empty() ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why)
                                                    : nullptr;
-  if (!installs && place.theirs.empty()) place.theirs = othersFile(f);
+  if (!installs && place.theirs.empty()) place.theirs = othersFile(folders, f);
   if (!place.theirs.empty()) {
     if (f) fclose(f);
     printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath(place).c_str(),
@@ -204,11 +204,11 @@ void cfgLoad(Folders& folders, OnlineSettings& settings) {
 }
 
 // Tells why the settings could not be written at place (err).
-static void tellUnwritten(const SettingsPlace& place, int err) {
+static void tellUnwritten(Folders& f, const SettingsPlace& place, int err) {
   // Not put in place of what came there since it was looked at: another
   // user's thing, or a folder.
-  const std::string came = err == EEXIST && place.dir != baseFd() ? othersThingAt(place.dir, place.name.c_str(), true)
-                                                                  : "";
+  const std::string came =
+      err == EEXIST && place.dir != baseFd(f) ? othersThingAt(f, place.dir, place.name.c_str(), true) : "";
   if (!came.empty()) {
     printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath(place).c_str(),
            came.c_str());
@@ -252,7 +252,7 @@ bool cfgSave(Folders& f, const OnlineSettings& settings, FileStepHook after) {
     printf("%s: %s, left as it is; the settings are kept in %s instead\n", folderShown.c_str(), theirs.c_str(),
            shownPath(place).c_str());
   if (place.dir < 0) {
-    printf("can't write %s (%s)\n", shownPath(place).c_str(), place.dir == baseFd() ? baseProblem() : homeProblem(f));
+    printf("can't write %s (%s)\n", shownPath(place).c_str(), place.dir == baseFd(f) ? baseProblem(f) : homeProblem(f));
     return false;
   }
   // This user's own file is written at its name itself: a link of this
@@ -260,10 +260,10 @@ bool cfgSave(Folders& f, const OnlineSettings& settings, FileStepHook after) {
   // there since it was looked at stays.
   const bool fits = n >= 0 && n < (int)sizeof text;
   const bool written =
-      fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n, after)
+      fits && (place.dir == baseFd(f) ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n, after)
                                      : writeFileAtomicOwn(place.dir, place.name.c_str(), text, (size_t)n, after));
   if (!written) {
-    tellUnwritten(place, fits ? errno : ENAMETOOLONG);
+    tellUnwritten(f, place, fits ? errno : ENAMETOOLONG);
     return false;
   }
   return true;

@@ -15,6 +15,7 @@
 #include "bot.h"
 #include "cpu.h"
 #include "dsp.h"
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "modes.h"
@@ -195,7 +196,8 @@ const uint32_t WAV_RATES[3] = {48000, 48000, 32040};
 // Each capture's file made in build/ of the game's folder held since the
 // start, its header written; false (every file closed) when one cannot be.
 bool openCaptures(WavFile (&wav)[3]) {
-  int build = baseFd() >= 0 ? openFolderAt(baseFd(), "build", nullptr, 0) : -1;
+  const int base = baseFd(sramFolders());
+  int build = base >= 0 ? openFolderAt(base, "build", nullptr, 0) : -1;
   bool ok = build >= 0;
   for (int i = 0; i < 3; i++) {
     wav[i].rate = WAV_RATES[i];

@@ -18,6 +18,7 @@
 #include "audio.h"
 #include "bot.h"
 #include "dsp.h"
+#include "battery.h"
 #include "files.h"
 #include "ppu.h"
 #include "rc_runtime.h"
@@ -106,7 +107,8 @@ void saveShot(Snes* snes, uint32_t frame) {
   const std::string path = g_base + folder + "/" + name;
   // A new file in place of whatever holds the name (never written through),
   // in the folder reached from the game's folder held since the start.
-  int dir = baseFd() >= 0 ? openFolderAt(baseFd(), folder.c_str(), nullptr, 0) : -1;
+  const int base = baseFd(sramFolders());
+  int dir = base >= 0 ? openFolderAt(base, folder.c_str(), nullptr, 0) : -1;
   int fd = dir >= 0 ? createReplacingAt(dir, name, 0666) : -1;
   if (dir >= 0) close(dir);
   FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
@@ -146,11 +148,11 @@ bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why,
   char name[64];
   snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
   snprintf(path, pathSize, "%scoverage/%s", g_base, name);
-  if (baseFd() < 0) {
-    snprintf(why, whySize, "%s", baseProblem());
+  if (baseFd(sramFolders()) < 0) {
+    snprintf(why, whySize, "%s", baseProblem(sramFolders()));
     return false;
   }
-  int dir = openFolderAt(baseFd(), "coverage", why, whySize);
+  int dir = openFolderAt(baseFd(sramFolders()), "coverage", why, whySize);
   if (dir < 0) return false;
   covWriteAt(dir, name, path);
   close(dir);

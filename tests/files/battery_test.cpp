@@ -135,7 +135,7 @@ class PeriodicSave : public ::testing::Test {
   // A start of the game in the folder at (its path with a trailing '/').
   void startIn(const std::string& at) {
     snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
   }
@@ -1652,7 +1652,7 @@ TEST_F(RescueFile, TheNextStartPlaysOnFromARescueAndPutsItBack) {
     // Set up again: a new folder at the same path, which the next start
     // opens.
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-    baseRelease();
+    baseRelease(sramFolders());
     if (c.olderPutBack) writeBytes(at + "qvz3.srm", std::vector<uint8_t>(older.begin(), older.end()));
     gameWrites(5, 0);  // a machine just made
     out();
@@ -1706,7 +1706,7 @@ TEST_F(RescueFile, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept) 
   sessionEndedInARescue(at, [&] { ASSERT_EQ(system(("rm -rf '" + at + "'").c_str()), 0); });
   // Another play saved in the folder after the rescue's last save.
   ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-  baseRelease();
+  baseRelease(sramFolders());
   std::vector<uint8_t> later(MKROM_SRAM_SIZE, 0);
   later[5] = 9;
   writeBytes(at + "qvz3.srm", later);
@@ -2491,7 +2491,7 @@ TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
     SCOPED_TRACE(c.name);
     if (c.rescue) leaveRescue(scoped.dir, at, 9, std::string(older.begin(), older.end()));
     snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     char notice[1600] = "";
     const bool locked = sramLockFolder(notice, sizeof notice);
     EXPECT_TRUE(locked) << notice;
@@ -2544,7 +2544,7 @@ TEST_F(BatteryFileName, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) 
     const std::string at = dir + "replaced" + std::to_string(++n) + "/", name = at + "qvz3.srm";
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -2597,7 +2597,7 @@ TEST_F(RescueFile, EveryRescueOfTheFolderIsToldAndItsStepLosesNothing) {
     setWritten(newer, 2000000);
     setWritten(older, 1000000);
     snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     out();
     loadSram(snes);
@@ -3271,7 +3271,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     leaveRescueOf(scoped.dir, folder, file, 8, saved);
     const std::string from = r.move(at, disk);
     snprintf(g_base, sizeof g_base, "%s", from.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, rescued);
@@ -3332,7 +3332,7 @@ TEST_F(RescueFile, ARescueOfAHomeRenamedSinceIsThisFoldersByWhatItsBatteryFileHo
     writeBytes(h1b + down + "qvz3.srm", saveWith(r.battery));
     setenv("HOME", h1b.c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", (h1b + down).c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, h1b + "qvz3-rescued.srm");
@@ -3401,7 +3401,7 @@ TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCall
   ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
     snprintf(g_base, sizeof g_base, "%s", game.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     const std::vector<SramHomeRescue> all = sramHomeRescues(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
@@ -3916,7 +3916,7 @@ TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
   // file, not to a rescue of its own.
   if (geteuid() != 0) GTEST_SKIP() << "only root may play from a folder it does not own and write there";
   ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
-  baseRelease();
+  baseRelease(sramFolders());
   std::string home, owner;
   EXPECT_FALSE(sramKeptInHome(&home, &owner));
   writeBytes(srm, saveWith(4));
@@ -4093,7 +4093,7 @@ TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndIts
   ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
     snprintf(g_base, sizeof g_base, "%s", game.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     const std::string start = sramStartNote();
@@ -4122,7 +4122,7 @@ TEST_F(FolderLockInPlay, WithNoHomeFolderKnownTheStepThatKeepsThePlayIsToMoveThe
   const std::string seen = inChild(false, [&] {
     if (setgroups(0, nullptr) != 0 || setgid(nobodyKnown) != 0 || setuid(nobodyKnown) != 0) return std::string("no");
     unsetenv("HOME");
-    baseRelease();
+    baseRelease(sramFolders());
     char notice[1600] = "";
     if (sramLockFolder(notice, sizeof notice)) return std::string("locked");
     gameWrites(5, 0);

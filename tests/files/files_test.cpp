@@ -127,14 +127,14 @@ const Kind kKinds[] = {
     {"the imported ROM's temporary file", [](const Place& p) { return p.tmpOf(p.dir + kRomName); },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
-       if (!importRom(g_rom)) return std::string("not copied");
+       if (!importRom(sramFolders(), g_rom)) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
      false},
     {"the imported ROM", [](const Place& p) { return p.dir + kRomName; },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
-       if (!importRom(g_rom)) return std::string("not copied");
+       if (!importRom(sramFolders(), g_rom)) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
      true},
@@ -436,14 +436,14 @@ std::string writeEveryFile() {
   testing::internal::CaptureStdout();
   if (!cfgSave(sramFolders(), g_settings)) failed += "settings not written; ";
   g_rom = const_cast<uint8_t*>(image().data());
-  if (!importRom(g_rom)) failed += "ROM not copied; ";
+  if (!importRom(sramFolders(), g_rom)) failed += "ROM not copied; ";
   char notice[1600] = "";
   if (!sramLockFolder(notice, sizeof notice)) failed += std::string("not locked: ") + notice + "; ";
   sramUnlockFolder();
   const std::string said = testing::internal::GetCapturedStdout();
   pid_t pid = fork();
   if (pid == 0) {
-    openLogFile(baseFd(), "qvz3.log", true);
+    openLogFile(baseFd(sramFolders()), "qvz3.log", true);
     printf("a line of the log\n");
     fflush(stdout);
     _exit(0);
@@ -461,7 +461,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
   const std::string game = base + "games/qvz3/", moved = base + "moved/", other = base + "other/";
   ASSERT_EQ(system(("mkdir -p '" + game + "' '" + other + "qvz3'").c_str()), 0);
   snprintf(g_base, sizeof g_base, "%s", game.c_str());
-  ASSERT_GE(baseFd(), 0) << baseProblem();
+  ASSERT_GE(baseFd(sramFolders()), 0) << baseProblem(sramFolders());
   ASSERT_EQ(rename((base + "games").c_str(), moved.c_str()), 0);
   ASSERT_EQ(symlink(other.c_str(), (base + "games").c_str()), 0);
   EXPECT_EQ(writeEveryFile(), "");
@@ -472,7 +472,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
     EXPECT_TRUE(lstat((moved + "qvz3/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "not in the held folder";
   }
   EXPECT_EQ(readFile(moved + "qvz3/qvz3.log"), "a line of the log\n");
-  baseRelease();
+  baseRelease(sramFolders());
   g_base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
 }
@@ -516,10 +516,11 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
       EXPECT_EQ(failed, "");
       EXPECT_EQ(lstat((real + "settings.ini").c_str(), &st), 0);
     } else {
-      EXPECT_LT(baseFd(), 0);
-      EXPECT_NE(std::string(baseProblem()).find(shared + "game is a link that another user could have put or changed"),
+      EXPECT_LT(baseFd(sramFolders()), 0);
+      EXPECT_NE(std::string(baseProblem(sramFolders()))
+                    .find(shared + "game is a link that another user could have put or changed"),
                 std::string::npos)
-          << baseProblem();
+          << baseProblem(sramFolders());
       EXPECT_NE(failed.find("can't write " + shared + "game/settings.ini (" + shared + "game is a link that another"),
                 std::string::npos)
           << failed;
@@ -543,7 +544,7 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
                 std::string::npos)
           << rescued;
     }
-    baseRelease();
+    baseRelease(sramFolders());
     g_base[0] = 0;
   }
 }
@@ -611,12 +612,12 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     const std::string said = inChild(true, [&] {
       setenv("HOME", home.c_str(), 1);
       snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-      baseRelease();
+      baseRelease(sramFolders());
       std::string out;
       // --import of an accepted image.
       g_rom = const_cast<uint8_t*>(image().data());
       testing::internal::CaptureStdout();
-      const bool imported = importRom(g_rom);
+      const bool imported = importRom(sramFolders(), g_rom);
       out += testing::internal::GetCapturedStdout();
       out += imported ? "imported\n" : "not imported\n";
       // A join: the address is kept for the next one.
@@ -648,7 +649,7 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
   }
   g_base[0] = 0;
-  baseRelease();
+  baseRelease(sramFolders());
   g_rom = nullptr;
 }
 

@@ -43,6 +43,7 @@ cases=(
   "a global in own_files|own_files.cpp: state of static storage g_state (.bss)|files=files_base own_files=other_global"
   "an upward call to a template instantiated explicitly (weak)|battery_words.cpp (level 3) calls int raise<int>(int) of battery.cpp (level 11)|files=files_base battery_words=words_calls_template battery=battery_template"
   "a hook battery.cpp sets in files.cpp and files.cpp calls|files.cpp: state of static storage g_afterStep (.bss)|files=files_hook battery=battery_sets_hook"
+  "the game's folder held at file scope|files.cpp: state of static storage (anonymous namespace)::g_baseHeld (.data)|files=files_held"
   "the home folder held at file scope|home.cpp: state of static storage g_homeHeldFolder (.data)|files=files_base home=home_held"
   "a holder's name in an object it is not allowed in|battery_look.cpp: state of static storage g_base (.bss)|files=files_base battery_look=look_holders_name"
   "an object not in the table|extra.cpp: not in the table of layers|files=files_base extra=other_global"
@@ -123,6 +124,13 @@ int otherStep(int n) { return g_state += n; }
 look_holders_name='
 char g_base[64];
 int look(int n) { return g_base[n % 64]++; }
+'
+files_held='
+#include "common.h"
+namespace {
+struct Held { int fd = -1; } g_baseHeld;
+}
+int fileStep(int n) { return g_baseHeld.fd < 0 ? g_baseHeld.fd = shared(n) : g_baseHeld.fd; }
 '
 home_held='
 struct Held { int fd = -1; };

@@ -150,7 +150,7 @@ class OthersNames : public ::testing::Test {
     snes_free(snes);
     g_rom = romBefore;
     g_base[0] = 0;
-    baseRelease();
+    baseRelease(sramFolders());
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + top + "'").c_str()), 0);
@@ -166,7 +166,7 @@ class OthersNames : public ::testing::Test {
     for (const std::string& d : {at, dir, home, elsewhere}) mkdir(d.c_str(), 0755);
     setenv("HOME", home.c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
   }
   std::string out() {
     std::string said = testing::internal::GetCapturedStdout();
@@ -300,7 +300,7 @@ TEST_F(OthersNames, OnlyThePlayersOwnLeftoversOfACopyThatEndedAreRemoved) {
     std::ofstream(elsewhere + "real.srm") << "saves";
     ASSERT_EQ(symlink((elsewhere + "real.srm").c_str(), srm.c_str()), 0);
     const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
-    removeStaleTemps(ownFiles, 4);
+    removeStaleTemps(sramFolders(), ownFiles, 4);
     sramRemoveStaleLinkedTemps();
     sramRemoveStaleRescues(sramFolders());
   };
@@ -689,7 +689,7 @@ TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesNam
   struct stat was;
   ASSERT_EQ(lstat(srm.c_str(), &was), 0);
   const std::string seen = inChild(true, [&] {
-    baseRelease();
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     const std::string start = sramStartNote(), played = std::to_string(ramAt(5));
@@ -748,7 +748,7 @@ TEST_F(OthersNames, TheStartBoxTellsAnotherUsersThingAtTheBatteryFilesNameAsThei
       ASSERT_EQ(lchown(srm.c_str(), nobody.uid, nobody.gid), 0);
     }
     const std::string note = inChild(true, [&] {
-      baseRelease();
+      baseRelease(sramFolders());
       gameWrites(5, 0);
       loadSram(snes);
       return sramStartNote();
@@ -845,7 +845,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
       // case's: shown where it failed, and not said again in this case's.
       if (const std::string before = out(); HasFailure()) fprintf(stderr, "%s", before.c_str());
       const std::string got = inChild(install, [&] {
-        baseRelease();
+        baseRelease(sramFolders());
         cfgDefaults(g_settings);
         g_settings.port = 7171;
         const bool saved = cfgSave(sramFolders(), g_settings);
@@ -916,7 +916,7 @@ TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
     if (playersLink) {
       ASSERT_EQ(symlink(theirs.path.c_str(), at.c_str()), 0);
     }
-    const bool copied = importRom(g_rom);
+    const bool copied = importRom(sramFolders(), g_rom);
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
     struct stat st;
@@ -991,7 +991,7 @@ TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThi
     OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
     RomLoad rom;
     rom.digest = QVZ_TEST_DIGEST;
-    const bool loaded = loadRomAt(rom, baseFd(), kRomName, at.c_str());
+    const bool loaded = loadRomAt(sramFolders(), rom, baseFd(sramFolders()), kRomName, at.c_str());
     const std::string said = out();
     EXPECT_FALSE(loaded);
     if (r.why) {
@@ -1018,7 +1018,7 @@ TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThi
   std::ofstream(at, std::ios::binary) << kTheirs;
   ASSERT_EQ(chown(at.c_str(), nobody.uid, nobody.gid), 0);
   RomLoad rom;
-  EXPECT_FALSE(loadRomAt(rom, baseFd(), kRomName, at.c_str()));
+  EXPECT_FALSE(loadRomAt(sramFolders(), rom, baseFd(sramFolders()), kRomName, at.c_str()));
   EXPECT_EQ(out(), at + " (a file of nobody's) is not the Quillmoor 3 (USA) ROM. It has " +
                        std::to_string(kTheirs.size()) + " bytes" + sizes + "\n");
 }
@@ -1054,9 +1054,9 @@ TEST_F(OthersNames, APlayerIsToldWhoseTheThingAtTheRomsNameIsAndNeverOpensOrFoll
     OpenWatch atName(at);
     OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
     const std::string problem = inChild(true, [&] {
-      baseRelease();
+      baseRelease(sramFolders());
       RomLoad rom;
-      loadRomAt(rom, baseFd(), kRomName, at.c_str());
+      loadRomAt(sramFolders(), rom, baseFd(sramFolders()), kRomName, at.c_str());
       fflush(stdout);
       return rom.problem;
     });

@@ -42,10 +42,10 @@ class OwnFiles : public ::testing::Test {
     homeBefore = h ? h : "";
     setenv("HOME", home.c_str(), 1);
     snprintf(g_base, sizeof g_base, "%sgame/", dir.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
   }
   void TearDown() override {
-    baseRelease();
+    baseRelease(sramFolders());
     g_base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");

@@ -11,6 +11,7 @@
 
 #include "crcforce.h"
 #include "mkrom.h"
+#include "battery.h"
 #include "romfile.h"
 #include "../support/temp_dir.h"
 
@@ -41,7 +42,7 @@ std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes
 std::string refusal(const std::string& path) {
   RomLoad rom;
   testing::internal::CaptureStdout();
-  bool ok = loadRom(rom, path.c_str());
+  bool ok = loadRom(sramFolders(), rom, path.c_str());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(ok) << path;
   char text[1600];
@@ -85,7 +86,7 @@ TEST(RomRefusal, AFileThatCannotBeReadSaysWhyAndItsName) {
   std::string missing = refuseDir() + "no-such-folder/rom.sfc";
   RomLoad rom;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(loadRom(rom, missing.c_str()));
+  EXPECT_FALSE(loadRom(sramFolders(), rom, missing.c_str()));
   testing::internal::GetCapturedStdout();
   char text[1600];
   romRefusalText(rom, missing.c_str(), text, sizeof text);
@@ -124,7 +125,7 @@ TEST(RomRefusal, APackedFileIsToBeUnpackedFirst) {
     SCOPED_TRACE(c.name);
     std::string path = writeTemp(c.name, c.bytes);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(loadRom(rom, path.c_str()));
+    EXPECT_FALSE(loadRom(sramFolders(), rom, path.c_str()));
     std::string out = testing::internal::GetCapturedStdout();
     char text[1600];
     romRefusalText(rom, path.c_str(), text, sizeof text);
@@ -148,13 +149,13 @@ TEST(RomRefusal, APackedFileIsToBeUnpackedFirst) {
   mkrom_forceCrc(image.data(), image.size(), 0x1000, kRomDigest);
   std::string accepted = writeTemp("pk-image.sfc", image);
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(loadRom(rom, accepted.c_str()));
+  EXPECT_TRUE(loadRom(sramFolders(), rom, accepted.c_str()));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   std::string zip = writeTemp("again.zip", file({'P', 'K', 3, 4}));
   std::string small = writeTemp("again.sfc", std::vector<uint8_t>(1000, 0xAA));
   testing::internal::CaptureStdout();
-  loadRom(rom, zip.c_str());
-  loadRom(rom, small.c_str());
+  loadRom(sramFolders(), rom, zip.c_str());
+  loadRom(sramFolders(), rom, small.c_str());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find(small + " is not the Quillmoor 3 (USA) ROM. It has 1000 bytes;"), std::string::npos) << out;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crcforce.h"
+#include "battery.h"
 #include "files.h"
 #include "options.h"
 #include "romfile.h"
@@ -77,7 +78,7 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
     std::string path = dir + c.name;
     writeBytes(path, *c.bytes);
     testing::internal::CaptureStdout();
-    bool ok = loadRom(rom, path.c_str());
+    bool ok = loadRom(sramFolders(), rom, path.c_str());
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ok, c.ok);
     if (ok) {
@@ -121,7 +122,7 @@ TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
       if (writer >= 0) close(writer);
     });
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(loadRom(rom, path.c_str()));
+    EXPECT_FALSE(loadRom(sramFolders(), rom, path.c_str()));
     {
       std::lock_guard<std::mutex> lock(m);
       ended = true;
@@ -141,9 +142,9 @@ TEST(RomFile, ImportWritesTheImageWithoutHeader) {
   std::vector<uint8_t> headered = withCopierHeader(img);
   writeBytes(dir + "in.smc", headered);
   RomLoad rom;
-  ASSERT_TRUE(loadRom(rom, (dir + "in.smc").c_str()));
+  ASSERT_TRUE(loadRom(sramFolders(), rom, (dir + "in.smc").c_str()));
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(importRom(rom.image.data()));
+  EXPECT_TRUE(importRom(sramFolders(), rom.image.data()));
   std::string target = dir + kRomName;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ROM copied to " + target + "\n");
   std::string copied = readFile(target);
@@ -152,7 +153,7 @@ TEST(RomFile, ImportWritesTheImageWithoutHeader) {
   // An unwritable folder.
   setBase(dir + "no/such/folder/");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(importRom(rom.image.data()));
+  EXPECT_FALSE(importRom(sramFolders(), rom.image.data()));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "can't write " + dir + "no/such/folder/" + kRomName + " (No such file or directory)\n");
 }
@@ -218,7 +219,7 @@ TEST(RomFile, AStaleTemporaryFileIsRemovedOnceItIsOldWhateverHoldsItsNumber) {
   }
   const char* const names[] = {"qvz3.srm", "settings.ini", kRomName};
   testing::internal::CaptureStdout();
-  int removed = removeStaleTemps(names, 3);
+  int removed = removeStaleTemps(sramFolders(), names, 3);
   testing::internal::GetCapturedStdout();
   int expected = 0;
   for (const auto& c : cases) {

@@ -117,7 +117,7 @@ class StartKill : public ::testing::Test {
     homeBefore = h ? h : "";
     setenv("HOME", home.c_str(), 1);
     snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     g_rom = rom.data();
     snes = newSnes();
   }
@@ -125,7 +125,7 @@ class StartKill : public ::testing::Test {
     sramSetAfterFileStep(nullptr);
     snes_free(snes);
     g_rom = romBefore;
-    baseRelease();
+    baseRelease(sramFolders());
     g_base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
@@ -157,9 +157,9 @@ class StartKill : public ::testing::Test {
   // made, and the first look taken, which writes a rescue played on from to
   // the battery file. What the start said is in *note.
   void start(std::string* note) {
-    baseRelease();
+    baseRelease(sramFolders());
     const char* names[] = {"qvz3.srm"};
-    removeStaleTemps(names, 1);
+    removeStaleTemps(sramFolders(), names, 1);
     sramRemoveStaleRescues(sramFolders());
     const std::vector<uint8_t> blank = saveWith(0);
     ASSERT_TRUE(snes_loadBattery(snes, blank.data(), (int)blank.size()));
@@ -462,7 +462,7 @@ TEST_F(StartKill, ARescueOfAnEmptyBatteryFileBesideOneThatHoldsSavesIsNotTakenAs
     writeSave(rescue, kNewest, 100);
     std::ofstream(rescue + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at << "\nbattery file: "
                                      << at << "qvz3.srm\nwhich held: nothing\n";
-    baseRelease();
+    baseRelease(sramFolders());
     std::map<std::string, std::string> listed;
     for (const OwnFile& f : ownFiles(sramFolders())) listed[f.path] = "player";
     for (const OwnFile& f : leftFiles(sramFolders())) listed[f.path] = "left";
@@ -651,7 +651,7 @@ TEST_F(StartKill, AKillAtAnyStepOfARescuesWritesOrItsRemovalLeavesNothingUnnamed
     const int played = whole ? kBack : steps[i].played;
     // What a purge would find now, before any start.
     const std::string listed = inChild(true, [&] {
-      baseRelease();
+      baseRelease(sramFolders());
       return unnamedIn(home, false);
     });
     EXPECT_EQ(listed, "") << "left where the list of the player's files does not name it";
@@ -748,7 +748,7 @@ TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt)
     const int last = c.playedSince ? c.playedSince : kNewest;
     EXPECT_EQ(playIn(at + "qvz3.srm"), last);
     const std::string listed = inChild(true, [&] {
-      baseRelease();
+      baseRelease(sramFolders());
       return unnamedIn(home, false);
     });
     EXPECT_EQ(listed, "") << "left where the list of the player's files does not name it";

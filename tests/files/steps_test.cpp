@@ -79,7 +79,7 @@ class Steps : public ::testing::Test {
     snes_free(snes);
     g_rom = romBefore;
     g_base[0] = 0;
-    baseRelease();
+    baseRelease(sramFolders());
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("umount -l '" + dir + "' 2>/dev/null; rm -rf '" + top + "'").c_str()), 0);
@@ -103,7 +103,7 @@ class Steps : public ::testing::Test {
   // A start of the game in its folder: the box it opens with.
   std::string start() {
     snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-    baseRelease();
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);

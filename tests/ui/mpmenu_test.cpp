@@ -14,6 +14,7 @@
 #include "controls.h"
 #include "imgui.h"
 #include "lan.h"
+#include "battery.h"
 #include "files.h"
 #include "platform.h"
 #include "online_glue.h"
@@ -45,7 +46,7 @@ class MpMenu : public ::testing::Test {
   void TearDown() override {
     lan_listen_stop();
     SDL_Quit();
-    baseRelease();
+    baseRelease(sramFolders());
     g_base[0] = 0;
     if (!dir.empty()) {
       EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
