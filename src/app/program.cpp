@@ -74,7 +74,7 @@ int pickRom() {
     snprintf(text, sizeof text,
              "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
              "The game runs now; it will ask for the file again next time.",
-             printable(g_base).c_str());
+             printable(sramFolders().base).c_str());
     showNotice(nullptr, text);
     return 1;
   }
@@ -237,7 +237,7 @@ bool displayMissing(char* why, size_t size) {
 // it: argv[0] may be a link's name, or any text at all).
 std::string selfCommand(const char* self) {
   const char* slash = strrchr(self, '/');
-  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : self)).c_str());
+  const std::string path = printable((std::string(sramFolders().base) + (slash ? slash + 1 : self)).c_str());
   if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%") ==
       std::string::npos)
     return path;
@@ -267,8 +267,9 @@ bool acquireRom(const CmdLine& cl, bool* none) {
   bool found = false;
   for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
-    if (!(fstatat(baseFd(sramFolders()), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
-    if (loadRomAt(sramFolders(), programRom(), baseFd(sramFolders()), name, (g_base + std::string(name)).c_str()))
+    Folders& folders = sramFolders();
+    if (!(fstatat(baseFd(folders), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
+    if (loadRomAt(folders, programRom(), baseFd(folders), name, (folders.base + std::string(name)).c_str()))
       return true;
   }
   *none = !found;
@@ -277,7 +278,7 @@ bool acquireRom(const CmdLine& cl, bool* none) {
 
 void sayNoRom(bool boxAsks) {
   printf("No ROM yet: there is no \"%s\" beside the program (in %s) or in the folder above it%s\n", kRomName,
-         printable(g_base).c_str(), boxAsks ? "; a box will ask for it." : ".");
+         printable(sramFolders().base).c_str(), boxAsks ? "; a box will ask for it." : ".");
 }
 
 // ---- the steps of start-up, in the order main takes them ----
@@ -301,18 +302,19 @@ std::string programPath() {
 }
 
 // The folder of the executable at exe with its trailing '/' ("" when exe is
-// not known), copied into g_base when it fits.
+// not known), copied into the program's folders (sramFolders) when it fits.
 std::string findGameFolder(const std::string& exe) {
   const size_t slash = exe.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-  if (folder.size() < sizeof g_base) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
+  Folders& folders = sramFolders();
+  if (folder.size() < sizeof folders.base) snprintf(folders.base, sizeof folders.base, "%s", folder.c_str());
   return folder;
 }
 
 // --help and --version print and end, before any file is looked at.
 int printHelpOrVersion(const CmdLine& cl, const std::string& folder) {
   std::string home, owner;
-  if (cl.help && !folder.empty() && folder.size() < sizeof g_base && sramKeptInHome(&home, &owner)) {
+  if (cl.help && !folder.empty() && folder.size() < sizeof sramFolders().base && sramKeptInHome(&home, &owner)) {
     // Another user's install: this user's saves are this user's own.
     std::string shownFolder = printable(folder.c_str());
     if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
@@ -344,12 +346,12 @@ std::string gameFolderProblem(const std::string& folder) {
   if (folder.empty())
     return "The game's folder could not be found: the system tells no path longer than 4095 bytes, and the game keeps "
            "its files beside itself.\nMove the game to a folder with a shorter path.";
-  if (folder.size() >= sizeof g_base)
+  if (folder.size() >= sizeof sramFolders().base)
     return "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
-           std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
+           std::to_string(sizeof sramFolders().base - 1) + " it can use:\n" + printable(folder.c_str()) +
            "\nMove the game to a folder with a shorter path.";
   if (baseFd(sramFolders()) < 0)
-    return "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem(sramFolders()) +
+    return "The game's folder " + printable(sramFolders().base) + " cannot be used: " + baseProblem(sramFolders()) +
            ".\nThe game keeps its files there, so it does not start.";
   return "";
 }

@@ -32,7 +32,7 @@
 #include "romfile.h"
 #include "snes.h"
 
-bool sramPath(char* out, int size) { return basePath(out, (size_t)size, BATTERY_FILE); }
+bool sramPath(char* out, int size) { return basePath(sramFolders(), out, (size_t)size, BATTERY_FILE); }
 
 namespace sram {
 

@@ -319,8 +319,8 @@ bool lockFolder(Folders& f, Lock& k, char* notice, size_t noticeSize) {
   nlink_t names = 1;
   if (baseFd(f) < 0) {
     err = EACCES;
-    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
-  } else if (basePath(path, sizeof path, kLockName)) {
+    snprintf(path, sizeof path, "%s%s", f.base, kLockName);
+  } else if (basePath(f, path, sizeof path, kLockName)) {
     int fd = takeFolderLock(f, baseFd(f), &names);
     if (fd >= 0) {
       k.fd = fd;
@@ -328,7 +328,7 @@ bool lockFolder(Folders& f, Lock& k, char* notice, size_t noticeSize) {
     }
     err = errno;
   } else {
-    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
+    snprintf(path, sizeof path, "%s%s", f.base, kLockName);
   }
   if (err == EWOULDBLOCK) {
     k.shared = k.sharedAtStart = true;

@@ -337,7 +337,7 @@ std::string keptWhy(Kept k);
 std::string namedNow(int fd, const std::string& given);
 std::string folderNow(Folders& f);
 std::string shown(Folders& f, const char* name);
-std::string batteryFor(const char* real);
+std::string batteryFor(Folders& f, const char* real);
 std::string notOursSentence(Folders& f);
 std::string notOursForLog(Folders& f);
 void addNote(Battery& b, bool failure, const char* text);

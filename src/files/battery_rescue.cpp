@@ -129,7 +129,7 @@ static bool rescueStillOurs(const Battery& b) {
 // path.
 static RescueRecord recordFor(const Battery& b, const std::string& battery) {
   Folders& f = *b.folders;
-  RescueRecord r{printable(g_base), printable(battery.c_str()), b.lastHeld.save, b.lastHeld.size, b.lastHeld.crc};
+  RescueRecord r{printable(f.base), printable(battery.c_str()), b.lastHeld.save, b.lastHeld.size, b.lastHeld.crc};
   // What is at the path now is another disk's, or a bare mount point's.
   if (folderGone(f) || b.away) return r;
   std::vector<uint8_t> bytes;
@@ -235,7 +235,7 @@ RescueOwner rescueOwnerNow(Folders& f, std::string* real, std::vector<uint8_t>* 
   const bool none = holds && dir >= 0 && fstatat(dir, kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   if (real) *real = file ? to : kBatteryName;
   if (holds) *holds = bytes;
-  return rescueOwner(batteryFor(file ? to : kBatteryName), read && !bytes.empty() ? &bytes : nullptr, none);
+  return rescueOwner(batteryFor(f, file ? to : kBatteryName), read && !bytes.empty() ? &bytes : nullptr, none);
 }
 
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds, bool nothingThere) {
@@ -297,7 +297,7 @@ static bool notAsRecorded(Folders& f, const RescueRecord& r, const RescueOwner& 
 // no rescue in this home, and a copy of the whole home has a rescue of its
 // own. The battery file weighs it as it weighs a path that leads here.
 static bool movedWithTheHome(Folders& f, const std::string& recorded) {
-  const std::string home = printable(homeNow(f).c_str()), base = printable(g_base);
+  const std::string home = printable(homeNow(f).c_str()), base = printable(f.base);
   if (home.size() < 2 || base.size() <= home.size() || base.compare(0, home.size(), home) != 0) return false;
   const std::string down = base.substr(home.size());
   if (recorded.size() <= down.size() || recorded.compare(recorded.size() - down.size(), down.size(), down) != 0) return false;
@@ -324,7 +324,7 @@ SramRescueOf sramRescueWhose(Folders& f, const SramRescueRecord* r, size_t bytes
   if (!r) return RescueOf::NoRecord;
   struct stat folder;
   const bool folderKnown = baseFd(f) >= 0 && fstat(baseFd(f), &folder) == 0;
-  if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
+  if (r->folder == printable(f.base) || (folderKnown && leadsTo(r->folder, folder)) ||
       (!r->battery.empty() && r->battery[0] == '/' &&
        (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))) ||
       movedWithTheHome(f, r->folder))

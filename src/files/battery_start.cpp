@@ -187,7 +187,7 @@ static SramStartLook lookAt(Folders& f, const FoundRescue& rescue, size_t ramSiz
   const bool link = baseFd(f) >= 0 && fstatat(baseFd(f), kBatteryName, &name, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISLNK(name.st_mode);
   l.fileCameBack = read && !bytes.empty() && !rescue.record.held && link && !l.fileWrittenLater &&
-                   rescue.record.battery == printable(batteryFor(real).c_str());
+                   rescue.record.battery == printable(batteryFor(f, real).c_str());
   return l;
 }
 
@@ -664,7 +664,7 @@ void loadBattery(Battery& b, const Lock& k, Snes* snes) {
   tellFound(b, found, real, !k.shared);
   // The newest rescue of this battery file is weighed against it; every
   // other one is kept as it is and told.
-  b.rescuesFor = rescueOwner(batteryFor(found == Found::NoFile ? kBatteryName : real),
+  b.rescuesFor = rescueOwner(batteryFor(f, found == Found::NoFile ? kBatteryName : real),
                              found == Found::Loaded ? &b.fileBytes : nullptr, found == Found::Nothing);
   const std::vector<FoundRescue> all = findRescues(f, b.rescuesFor);
   std::vector<FoundRescue> ours;

@@ -168,9 +168,10 @@ std::string namedNow(int fd, const std::string& given) {
   return dir;
 }
 
-// The folder as it is called now, with a trailing '/': g_base while it is
-// still there, else the name the system knows it by (after a rename).
-std::string folderNow(Folders& f) { return namedNow(baseFd(f), g_base); }
+// The folder as it is called now, with a trailing '/': the one given at start
+// (f.base) while it is still there, else the name the system knows it by
+// (after a rename).
+std::string folderNow(Folders& f) { return namedNow(baseFd(f), f.base); }
 
 // A name relative to the folder as the user finds it now, as it is printed
 // and shown in a box: with its control characters escaped.
@@ -180,7 +181,9 @@ std::string shown(Folders& f, const char* name) {
 
 // The battery file a rescue stands in for, by its whole path: real is the
 // file the battery file's name leads to, relative to the game's folder.
-std::string batteryFor(const char* real) { return real[0] == '/' ? std::string(real) : std::string(g_base) + real; }
+std::string batteryFor(Folders& f, const char* real) {
+  return real[0] == '/' ? std::string(real) : std::string(f.base) + real;
+}
 
 // "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
 // "does not" for a folder of another user's that it could write.
@@ -232,10 +235,10 @@ const char* linkProblem(int err) {
 RescueWhy becauseFolderRemoved(Folders& f) {
   std::string folder = folderNow(f);
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  const std::string battery = batteryFor(kBatteryName);
+  const std::string battery = batteryFor(f, kBatteryName);
   const std::string again = "the game plays on from them when it is started from that folder again.";
   if (!folderRemovedForGood(f)) {
-    folder = printable(g_base);
+    folder = printable(f.base);
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     return {"The game's folder " + folder + " can no longer be reached (its disk was unmounted while the game ran?)",
             folder + ": no longer reached", again, ", so your saved games could not be written there", battery};
@@ -252,7 +255,7 @@ RescueWhy becausePlaceRefused(Folders& f, const char* real, int err) {
   return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
           "can't write " + realShown + " (" + strerror(err) + ")",
           "the game plays on from them at its next start, and writes them to " + realShown + " once it can.", "",
-          batteryFor(real)};
+          batteryFor(f, real)};
 }
 
 // The battery file is a link into a folder that is not there.
@@ -262,7 +265,7 @@ RescueWhy becausePlaceMissing(Folders& f, const char* real) {
           "mounted?)",
           target + ": its folder is not there",
           "the game plays on from them, and writes them to " + target + " once that folder is back.",
-          ", so your saved games could not be written there", batteryFor(real)};
+          ", so your saved games could not be written there", batteryFor(f, real)};
 }
 
 // The battery file is a link into a folder that is not the one the game
@@ -281,7 +284,7 @@ RescueWhy becausePlaceAway(Folders& f, const char* real, bool noFileAtStart) {
           "the game plays on from them, and writes them to " + target + " once it is there again: mount its disk "
           "again, and the next save or start puts them there.",
           ", so the game did not write your saved games there, where they would be hidden once the disk is back",
-          batteryFor(real)};
+          batteryFor(f, real)};
 }
 
 // The battery file there cannot be read by this user now (why): whether
@@ -294,14 +297,14 @@ RescueWhy becauseUnreadable(Folders& f, const char* real, const std::string& why
           realShown + ": unreadable (" + why + ")",
           "make " + realShown + " readable to this user again, and the game writes them to it at its next save, or "
           "plays on from them at its next start.",
-          ", and it was left as it is", batteryFor(real)};
+          ", and it was left as it is", batteryFor(f, real)};
 }
 
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
 RescueWhy becauseNotOurs(Folders& f, const char* real) {
   return {notOursSentence(f), printable(folderNow(f).c_str()) + ": " + notOursForLog(f),
-          "this copy plays on from them at its next start.", "", batteryFor(real)};
+          "this copy plays on from them at its next start.", "", batteryFor(f, real)};
 }
 
 const char* lockProblem(int err) {
@@ -332,7 +335,7 @@ RescueWhy becauseNoFile(Folders& f, const SramSaveLook& l) {
               (othersAt(f, l.real.c_str()).empty() ? " once it is a file again"
                                                  : " once it is no other user's " + othersAt(f, l.real.c_str())) +
               "; nothing there was renamed or replaced.",
-          "", batteryFor(kBatteryName)};
+          "", batteryFor(f, kBatteryName)};
 }
 
 // The file at real was to be moved aside (why) and could not be (err): it
@@ -343,7 +346,7 @@ RescueWhy becauseAsideRefused(Folders& f, const char* real, const char* why, int
               strerror(err) + ")",
           realShown + ": could not be moved aside (" + strerror(err) + ")",
           "the game plays on from them at its next start, and writes them to " + realShown + " once it can.",
-          ", so it was left as it is", batteryFor(real)};
+          ", so it was left as it is", batteryFor(f, real)};
 }
 
 // Setup's uninstall may have moved the folder into a folder of its own on
@@ -351,7 +354,7 @@ RescueWhy becauseAsideRefused(Folders& f, const char* real, const char* why, int
 // the game was started from, which the player knows and a new install
 // takes.
 static std::string keptOutName(Folders& f, Kept why, const char* real) {
-  return setupUninstalls(why) ? printable(batteryFor(real).c_str()) : shown(f, real);
+  return setupUninstalls(why) ? printable(batteryFor(f, real).c_str()) : shown(f, real);
 }
 
 // A copy that may not write the battery file keeps its play in a rescue.
@@ -360,7 +363,7 @@ static std::string keptOutName(Folders& f, Kept why, const char* real) {
 RescueWhy becauseKeptOut(Folders& f, Kept why, const char* real) {
   const std::string realShown = keptOutName(f, why, real);
   return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
-          realShown + ": not written, " + keptWhy(why), keptAfter(why, realShown), "", batteryFor(real)};
+          realShown + ": not written, " + keptWhy(why), keptAfter(why, realShown), "", batteryFor(f, real)};
 }
 
 // After an uninstall the game plays on only once it is installed there

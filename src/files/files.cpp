@@ -22,8 +22,6 @@
 
 #include "files.h"
 
-char g_base[1024];
-
 bool outputReachesSomeone(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
@@ -36,8 +34,8 @@ bool outputReachesSomeone(int fd) {
   return poll(&p, 1, 0) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 
-bool basePath(char* out, size_t size, const char* name) {
-  int n = snprintf(out, size, "%s%s", g_base, name);
+bool basePath(Folders& folders, char* out, size_t size, const char* name) {
+  int n = snprintf(out, size, "%s%s", folders.base, name);
   return n >= 0 && (size_t)n < size;
 }
 
@@ -343,15 +341,15 @@ void releaseFolder(HeldFolder* held) {
   held->heldFor.clear();
 }
 
-// The folder g_base names, held since it was first needed (at start).
-int baseFd(Folders& folders) { return holdFolder(&folders.base, g_base[0] ? g_base : "."); }
+// The folder folders.base names, held since it was first needed (at start).
+int baseFd(Folders& folders) { return holdFolder(&folders.baseHeld, folders.base[0] ? folders.base : "."); }
 
 const char* baseProblem(Folders& folders) {
   baseFd(folders);
-  return folders.base.why.c_str();
+  return folders.baseHeld.why.c_str();
 }
 
-void baseRelease(Folders& folders) { releaseFolder(&folders.base); }
+void baseRelease(Folders& folders) { releaseFolder(&folders.baseHeld); }
 
 bool baseIsAnotherUsers(Folders& folders) { return !folderOwnerOther(baseFd(folders)).empty(); }
 
@@ -738,7 +736,7 @@ int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names
 }
 
 int removeStaleTemps(Folders& f, const char* const* names, int count) {
-  return removeStaleTempsAt(baseFd(f), g_base, names, count);
+  return removeStaleTempsAt(baseFd(f), f.base, names, count);
 }
 
 namespace {

@@ -15,25 +15,24 @@
 // scripts/setup knows them too.
 #include "player_copy.h"
 
-// The executable's folder with a trailing '/', or "" (set at start).
-extern char g_base[1024];
-// The folders held open (below): the calls that reach a file through one
-// are handed them.
+// The game's folder and the folders held open (below): the calls that
+// reach a file through one, or name one, are handed them.
 struct Folders;
 
 // Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
 // or a regular file does; a closed descriptor, /dev/null, a pipe whose reader
 // went away and a terminal whose other end was closed do not.
 bool outputReachesSomeone(int fd);
-// out = g_base + name; false when it does not fit (nothing is truncated).
+// out = the game's folder + name; false when it does not fit (nothing is
+// truncated).
 // For what is printed: the files themselves are reached through baseFd.
-bool basePath(char* out, size_t size, const char* name);
-// The game's folder (g_base), opened at the first call and held in
+bool basePath(Folders& folders, char* out, size_t size, const char* name);
+// The game's folder (Folders::base), opened at the first call and held in
 // folders: every file of the game is reached from it, never by its path
 // again. -1 when it could not be opened (baseProblem says why).
 int baseFd(Folders& folders);
 const char* baseProblem(Folders& folders);
-// Lets go of it (the next baseFd opens g_base anew).
+// Lets go of it (the next baseFd opens the game's folder anew).
 void baseRelease(Folders& folders);
 // This user's home folder: $HOME, else the user's entry, with a trailing
 // '/' ("" when none is known). homeFd holds it open as baseFd holds the
@@ -87,7 +86,9 @@ void releaseFolder(HeldFolder* held);
 // calls holds them (the program's are the battery state's, sramFolders) and
 // hands them to each call that reaches a file through them.
 struct Folders {
-  HeldFolder base, home;
+  // The executable's folder with a trailing '/', or "" (set at start).
+  char base[1024] = "";
+  HeldFolder baseHeld, homeHeld;
 };
 // Where the tests kill a copy at each moment of a sequence of writes: a
 // hook the writes below (and the battery file's steps) call after each step

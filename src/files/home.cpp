@@ -28,7 +28,7 @@ std::string homeFolder() {
 // disk was unmounted lazily, or it was removed) keeps no file that can be
 // found after the game: the home folder is then opened anew by its path.
 int homeFd(Folders& folders) {
-  HeldFolder& held = folders.home;
+  HeldFolder& held = folders.homeHeld;
   const std::string home = homeFolder();
   if (home.empty()) {
     releaseFolder(&held);
@@ -50,5 +50,5 @@ int homeFd(Folders& folders) {
 
 const char* homeProblem(Folders& folders) {
   homeFd(folders);
-  return folders.home.why.c_str();
+  return folders.homeHeld.why.c_str();
 }

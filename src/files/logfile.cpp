@@ -120,7 +120,7 @@ static void pointAtGameLog(Folders& f, bool fresh, bool playing, bool tell) {
   if (openLogFile(baseFd(f), LOG_FILE, fresh) || baseFd(f) < 0) return;
   // Not written for being another user's: the player's own log instead.
   if (const std::string taken = othersAt(baseFd(f), LOG_FILE); !taken.empty())
-    logInHome(f, fresh, std::string(g_base) + LOG_FILE, taken, tell);
+    logInHome(f, fresh, std::string(f.base) + LOG_FILE, taken, tell);
 }
 
 void openGameLog(Folders& f, bool fresh, bool playing) { pointAtGameLog(f, fresh, playing, true); }

@@ -98,7 +98,7 @@ struct Lister {
 void listFolder(Folders& f, Lister& l) {
   const int dir = baseFd(f);
   auto add = [&](OwnKind kind, const char* name, const std::string& words) {
-    l.add(dir, g_base + std::string(name), name, kind, words);
+    l.add(dir, f.base + std::string(name), name, kind, words);
   };
   add(OwnKind::Player, BATTERY_FILE, "the saved games");
   for (const std::string& name : setAside(dir))
@@ -154,7 +154,7 @@ void listHomeRescue(Lister& l, const SramHomeRescue& r, const std::string& folde
 }
 
 void listHome(Folders& f, Lister& l) {
-  std::string folder = printable(g_base);
+  std::string folder = printable(f.base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // The log kept there for this folder; only as a regular file of this
   // user's, as every name.

@@ -251,7 +251,7 @@ bool romInPlace(Folders& folders, int dirFd, uint32_t digest) {
 std::string notYours(Folders& f, int dirFd, const uint8_t* image) {
   const std::string owner = folderOwnerOther(dirFd);
   if (owner.empty()) return "";
-  std::string folder = printable(g_base);
+  std::string folder = printable(f.base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return ": the game's folder " + folder + " is " + owner + "'s, not yours" +
          (romInPlace(f, dirFd, crc32(image, ROM_SIZE)) ? "; it has the ROM already, so the game starts from it as it is"
@@ -261,7 +261,7 @@ std::string notYours(Folders& f, int dirFd, const uint8_t* image) {
 }  // namespace
 
 bool importRom(Folders& f, const uint8_t* image) {
-  const std::string path = printable((g_base + std::string(kRomName)).c_str());
+  const std::string path = printable((f.base + std::string(kRomName)).c_str());
   // At the name itself: a link there is replaced, never followed to a file
   // of the player's that it may lead to.
   const int dir = baseFd(f);

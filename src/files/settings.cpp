@@ -126,7 +126,7 @@ static SettingsPlace ownPlace(Folders& f, std::string* why = nullptr) {
   const bool foreign = baseIsAnotherUsers(f);
   const std::string theirs = foreign ? "" : othersThingAt(f, baseFd(f), SETTINGS_FILE, true);
   if (why) *why = theirs;
-  if (!foreign && theirs.empty()) return {baseFd(f), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), ""};
+  if (!foreign && theirs.empty()) return {baseFd(f), SETTINGS_FILE, f.base + std::string(SETTINGS_FILE), ""};
   return {homeFd(f), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
           homeFd(f) >= 0 ? othersThingAt(f, homeFd(f), HOME_SETTINGS_FILE, true) : ""};
 }
@@ -146,7 +146,7 @@ static SettingsPlace readPlace(Folders& f) {
   const bool noneAtHome = place.dir >= 0 && place.dir != baseFd(f) &&
                           fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
   if (!noneAtHome) return place;
-  return {baseFd(f), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), folderTheirs};
+  return {baseFd(f), SETTINGS_FILE, f.base + std::string(SETTINGS_FILE), folderTheirs};
 }
 
 // Another user's settings read as this user's are none of this user's: the
@@ -239,7 +239,7 @@ bool cfgSave(Folders& f, const OnlineSettings& settings, FileStepHook after) {
                    SETTINGS_HEADER, settings.port, settings.delay, host, p1, p2);
   std::string theirs;
   const SettingsPlace place = ownPlace(f, &theirs);
-  const std::string folderShown = printable((g_base + std::string(SETTINGS_FILE)).c_str());
+  const std::string folderShown = printable((f.base + std::string(SETTINGS_FILE)).c_str());
   if (!place.theirs.empty()) {
     // Neither name is the player's to write: the settings are the ones in
     // memory, for this run.

@@ -244,8 +244,8 @@ void reportCaptures(const Snes* snes, uint32_t frames, const WavFile (&wav)[3]) 
   double realPerFrame = perFrame > 0 ? 32040 / (21477272.7 / perFrame) : 0;
   printf("%u video frames in %u runFrame calls; per video frame: %.1f master cycles (real NTSC ~357366), %.3f S-DSP samples (real %.3f)\n",
          snes->frames, frames, perFrame, rawPerFrame, realPerFrame);
-  const std::string old = std::string(g_base) + "build/" + WAV_NAMES[WAV_OLD];
-  const std::string fresh = std::string(g_base) + "build/" + WAV_NAMES[WAV_NEW];
+  const std::string old = std::string(sramFolders().base) + "build/" + WAV_NAMES[WAV_OLD];
+  const std::string fresh = std::string(sramFolders().base) + "build/" + WAV_NAMES[WAV_NEW];
   printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", old.c_str(), frames * 800, fresh.c_str(),
          wav[WAV_NEW].frames, frames ? (double)wav[WAV_NEW].frames / frames : 0.0);
 }

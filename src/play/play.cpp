@@ -552,7 +552,8 @@ void writeCoverage(bool hidden) {
   if (hidden || g_covNew <= 0) return;
   char path[1200], why[600];
   if (!writeCoverageList("play", path, sizeof path, why, sizeof why) && errno == LINK_UNTRUSTED)
-    printf("coverage not written: %scoverage is %s\n", printable(g_base).c_str(), fileProblem(LINK_UNTRUSTED));
+    printf("coverage not written: %scoverage is %s\n", printable(sramFolders().base).c_str(),
+           fileProblem(LINK_UNTRUSTED));
 }
 
 void closeAll(const Loop& l, const Video& v, const Sound& s) {

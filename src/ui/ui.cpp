@@ -62,7 +62,7 @@ int askRom(std::string* path) {
   char text[1600];
   snprintf(text, sizeof text,
            "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
-           printable(g_base).c_str(), kRomName);
+           printable(sramFolders().base).c_str(), kRomName);
   return nativeBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr) ? 0 : -1;
 #endif
 }

@@ -678,7 +678,7 @@ TEST(MissingDevices, WithoutADisplayTheGameSaysSoAndEnds) {
 TEST(SettingsFile, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   std::string tmpl = tempTemplate("set");
   std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
-  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
   std::string path = dir + "settings.ini";
   writeBytes(path, std::vector<uint8_t>{'n', 'e', 't', '_', 'p', 'o', 'r', 't', ' ', '=', ' ', '6', '0', '0', '1', '\n'});
   ASSERT_EQ(truncate(path.c_str(), 300L << 20), 0);  // 300 MB, a hole after the first line
@@ -690,7 +690,7 @@ TEST(SettingsFile, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   EXPECT_LT(s, 0.3) << "processor seconds";
   EXPECT_EQ(out, path + ": only the first 1048576 bytes are read\n");
   cfgDefaults(g_settings);
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 

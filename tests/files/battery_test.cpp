@@ -94,7 +94,7 @@ class PeriodicSave : public ::testing::Test {
     homeBefore = h ? h : "";
     mkdir((dir + "home").c_str(), 0755);
     setenv("HOME", (dir + "home/").c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     g_rom = rom.data();
     snes = newSnes();
     testing::UnitTest::GetInstance()->listeners().Append(failures = new FailuresToStderr);
@@ -109,7 +109,7 @@ class PeriodicSave : public ::testing::Test {
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = romBefore;
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
@@ -134,7 +134,7 @@ class PeriodicSave : public ::testing::Test {
   uint32_t t = 100000;
   // A start of the game in the folder at (its path with a trailing '/').
   void startIn(const std::string& at) {
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
@@ -179,7 +179,7 @@ class PeriodicSave : public ::testing::Test {
   // and saved twice more in the home folder's rescue file: what the battery
   // file held before the loss.
   std::string sessionEndedInARescue(const std::string& at, const std::function<void()>& lose) {
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -866,7 +866,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     }
     ScopedHome scoped;
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -1072,7 +1072,7 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
     if (c.asUser && geteuid() == 0) {
       ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
     }
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     c.make(dir + "qvz3.lock");
     {
       Copy first(c.asUser);
@@ -1090,7 +1090,7 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
       Copy next(c.asUser);
       EXPECT_TRUE(next.locked) << next.notice;
     }
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
 }
@@ -1100,7 +1100,7 @@ TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
   // is up leaves the child showing it.
   std::string tmpl = tempTemplate("lock");
   std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
-  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
   int boxOpen[2], told[2];
   ASSERT_EQ(pipe(boxOpen), 0);
   ASSERT_EQ(pipe(told), 0);
@@ -1137,7 +1137,7 @@ TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
   EXPECT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
   sramUnlockFolder();
   close(boxOpen[1]);  // the box is closed
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
@@ -1149,16 +1149,16 @@ TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
     ASSERT_EQ(symlink("/dev/null", (d + "qvz3.lock").c_str()), 0);
   }
   {
-    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[0].c_str());
     Copy first(false);
-    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[1].c_str());
     Copy second(false);
     EXPECT_EQ(second.notice.find("Another copy"), std::string::npos) << second.notice;
     EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock cannot be used (it is a link"),
               std::string::npos)
         << second.notice;
   }
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
 }
 
@@ -1328,10 +1328,10 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
   writeBytes(dirs[0] + "qvz3.lock", {});
   ASSERT_EQ(link((dirs[0] + "qvz3.lock").c_str(), (dirs[1] + "qvz3.lock").c_str()), 0);
   {
-    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[0].c_str());
     Copy first(false);
     ASSERT_TRUE(first.locked) << first.notice;
-    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[1].c_str());
     Copy second(false);
     EXPECT_FALSE(second.locked);
     EXPECT_EQ(second.notice.find("running from this folder"), std::string::npos) << second.notice;
@@ -1346,7 +1346,7 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
                   "the saved games not change meanwhile, this copy saves there from its next save on. Remove " +
                   dirs[1] + "qvz3.lock to give this folder a lock of its own.");
   }
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
 }
 
@@ -1742,7 +1742,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   auto writable = [&] { ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0); };
   // In one session: the save after the disk is writable again goes to the
   // battery file and removes the rescue; the box sends the player nowhere.
-  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
   loadSram(snes);
   sramTick(snes, t += SRAM_LOOK_MS);
   gameSaves(5, 1);
@@ -1825,7 +1825,7 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
     }
     setenv("HOME", home.c_str(), 1);
     sramRemoveStaleRescues(sramFolders());  // as at start: the home folder is held from then on
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -2490,7 +2490,7 @@ TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.rescue) leaveRescue(scoped.dir, at, 9, std::string(older.begin(), older.end()));
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     baseRelease(sramFolders());
     char notice[1600] = "";
     const bool locked = sramLockFolder(notice, sizeof notice);
@@ -2543,7 +2543,7 @@ TEST_F(BatteryFileName, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) 
     ScopedHome scoped;
     const std::string at = dir + "replaced" + std::to_string(++n) + "/", name = at + "qvz3.srm";
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     baseRelease(sramFolders());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
@@ -2596,7 +2596,7 @@ TEST_F(RescueFile, EveryRescueOfTheFolderIsToldAndItsStepLosesNothing) {
     leaveRescue(scoped.dir, at, 6, held, "qvz3-rescued2.srm");
     setWritten(newer, 2000000);
     setWritten(older, 1000000);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     baseRelease(sramFolders());
     gameWrites(5, 0);
     out();
@@ -3270,7 +3270,7 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     const auto [folder, file] = r.spelled ? r.spelled(at, battery) : std::make_pair(at, battery);
     leaveRescueOf(scoped.dir, folder, file, 8, saved);
     const std::string from = r.move(at, disk);
-    snprintf(g_base, sizeof g_base, "%s", from.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", from.c_str());
     baseRelease(sramFolders());
     const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
@@ -3331,7 +3331,7 @@ TEST_F(RescueFile, ARescueOfAHomeRenamedSinceIsThisFoldersByWhatItsBatteryFileHo
     ASSERT_EQ(system((std::string(r.move) + " '" + h1.substr(0, h1.size() - 1) + "' '" + h1b.substr(0, h1b.size() - 1) + "'").c_str()), 0);
     writeBytes(h1b + down + "qvz3.srm", saveWith(r.battery));
     setenv("HOME", h1b.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", (h1b + down).c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", (h1b + down).c_str());
     baseRelease(sramFolders());
     const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
@@ -3400,7 +3400,7 @@ TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCall
   leaveRescueOf(scoped.dir, locked + "game/", locked + "game/qvz3.srm", 8, saveWith(4));
   ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
-    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", game.c_str());
     baseRelease(sramFolders());
     const std::vector<SramHomeRescue> all = sramHomeRescues(sramFolders());
     gameWrites(5, 0);
@@ -3638,9 +3638,9 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
          mkdir(copied.c_str(), 0755);
          writeBytes(copied + "qvz3.lock", {});
          if (link((copied + "qvz3.lock").c_str(), lock.c_str()) != 0) return false;
-         snprintf(g_base, sizeof g_base, "%s", copied.c_str());
+         snprintf(sramFolders().base, sizeof sramFolders().base, "%s", copied.c_str());
          other = std::make_unique<Copy>(false);
-         snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+         snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
          return other->locked;
        },
        "is also another folder's (a copy of the folder made with hard links shares it)"},
@@ -4092,7 +4092,7 @@ TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndIts
   ASSERT_EQ(symlink((locked + "qvz3.srm").c_str(), (game + "qvz3.srm").c_str()), 0);
   ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
-    snprintf(g_base, sizeof g_base, "%s", game.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", game.c_str());
     baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);

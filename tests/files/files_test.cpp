@@ -262,7 +262,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
           int null = open("/dev/null", O_WRONLY);
           dup2(null, 1);
           close(null);
-          snprintf(g_base, sizeof g_base, "%s", p.dir.c_str());
+          snprintf(sramFolders().base, sizeof sramFolders().base, "%s", p.dir.c_str());
           setenv("HOME", p.home.c_str(), 1);
           p.pid = getpid();
           result = k.write(p);
@@ -307,7 +307,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
           EXPECT_EQ(result, "");
         }
       }
-      g_base[0] = 0;
+      sramFolders().base[0] = 0;
       EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
     }
   }
@@ -354,7 +354,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
       // The settings, as the menus write them: another user's link is
       // theirs, and the settings go to the home folder instead; root's own
       // link, where another user could have changed it, is not followed.
-      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
       const char* const hadHome = getenv("HOME");
       const std::string homeBefore = hadHome ? hadHome : "", home = tempDir("roothome");
       setenv("HOME", home.c_str(), 1);
@@ -369,7 +369,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
       if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
       else unsetenv("HOME");
       EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
-      g_base[0] = 0;
+      sramFolders().base[0] = 0;
       EXPECT_EQ(readFile(victim), "root's\n") << "the root-only file was written";
     }
     EXPECT_EQ(system(("rm -rf '" + dir + "' '" + victim.substr(0, victim.rfind('/')) + "'").c_str()), 0);
@@ -393,7 +393,7 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   nobody.own(dir);
   ASSERT_EQ(symlink(victim.c_str(), (dir + "qvz3.srm").c_str()), 0);
   nobody.own(dir + "qvz3.srm");
-  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
   testing::internal::CaptureStdout();
   Place p{dir, "", getpid()};
   std::string failed = saveBattery(false, p);
@@ -415,7 +415,7 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   EXPECT_NE(readFile(home + "qvz3-rescued.srm.where").find("battery file: " + dir + "qvz3.srm\n"), std::string::npos);
   if (homeBefore) setenv("HOME", keptHome.c_str(), 1);
   else unsetenv("HOME");
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "' '" + elsewhere + "' '" + home + "'").c_str()), 0);
 }
 
@@ -460,7 +460,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
   const std::string base = tempDir("way");
   const std::string game = base + "games/qvz3/", moved = base + "moved/", other = base + "other/";
   ASSERT_EQ(system(("mkdir -p '" + game + "' '" + other + "qvz3'").c_str()), 0);
-  snprintf(g_base, sizeof g_base, "%s", game.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", game.c_str());
   ASSERT_GE(baseFd(sramFolders()), 0) << baseProblem(sramFolders());
   ASSERT_EQ(rename((base + "games").c_str(), moved.c_str()), 0);
   ASSERT_EQ(symlink(other.c_str(), (base + "games").c_str()), 0);
@@ -473,7 +473,7 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
   }
   EXPECT_EQ(readFile(moved + "qvz3/qvz3.log"), "a line of the log\n");
   baseRelease(sramFolders());
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
 }
 
@@ -509,7 +509,7 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
     if (c.folderOfNobody) nobody.own(shared);
     ASSERT_EQ(symlink(real.c_str(), (shared + "game").c_str()), 0);
     if (c.linkOfNobody) nobody.own(shared + "game");
-    snprintf(g_base, sizeof g_base, "%sgame/", shared.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%sgame/", shared.c_str());
     const std::string failed = writeEveryFile();
     struct stat st;
     if (c.followed) {
@@ -532,7 +532,7 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
       const std::string before = home ? home : "";
       setenv("HOME", (shared + "game").c_str(), 1);
       ASSERT_EQ(mkdir((base + "gone").c_str(), 0755), 0);
-      snprintf(g_base, sizeof g_base, "%sgone/", base.c_str());
+      snprintf(sramFolders().base, sizeof sramFolders().base, "%sgone/", base.c_str());
       testing::internal::CaptureStdout();
       const std::string rescued = saveBattery(true, Place{base + "gone/", shared + "game/", getpid()});
       testing::internal::GetCapturedStdout();
@@ -545,7 +545,7 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
           << rescued;
     }
     baseRelease(sramFolders());
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
   }
 }
 
@@ -611,7 +611,7 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     }
     const std::string said = inChild(true, [&] {
       setenv("HOME", home.c_str(), 1);
-      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
       baseRelease(sramFolders());
       std::string out;
       // --import of an accepted image.
@@ -648,7 +648,7 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
   }
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   baseRelease(sramFolders());
   g_rom = nullptr;
 }

@@ -38,12 +38,11 @@ own_files     11  entry points (own_files.h)
 # The state of static storage that is allowed, as c++filt names it, each
 # with its object: the program's one battery State, which the entry points
 # hand down to the steps (and the guard of its first use), with the game's
-# folder and the home folder held open. Then what is still held at file
-# scope until it is handed down too: the game's folder's path.
+# folder (its path, and the folder held open) and the home folder held open,
+# which the program hands down too. Nothing else.
 holders='
 battery   sram::programState()::held
 battery   guard variable for sram::programState()::held
-files     g_base
 '
 
 declare -A level allowed

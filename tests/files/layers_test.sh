@@ -45,7 +45,8 @@ cases=(
   "a hook battery.cpp sets in files.cpp and files.cpp calls|files.cpp: state of static storage g_afterStep (.bss)|files=files_hook battery=battery_sets_hook"
   "the game's folder held at file scope|files.cpp: state of static storage (anonymous namespace)::g_baseHeld (.data)|files=files_held"
   "the home folder held at file scope|home.cpp: state of static storage g_homeHeldFolder (.data)|files=files_base home=home_held"
-  "a holder's name in an object it is not allowed in|battery_look.cpp: state of static storage g_base (.bss)|files=files_base battery_look=look_holders_name"
+  "a holder's name in an object it is not allowed in|battery_look.cpp: state of static storage sram::programState()::held (.bss)|files=files_base battery_look=look_holders_name"
+  "the game's folder's path at file scope|files.cpp: state of static storage g_base (.bss)|files=files_path"
   "an object not in the table|extra.cpp: not in the table of layers|files=files_base extra=other_global"
 )
 
@@ -122,8 +123,17 @@ int g_state;
 int otherStep(int n) { return g_state += n; }
 '
 look_holders_name='
-char g_base[64];
-int look(int n) { return g_base[n % 64]++; }
+namespace sram {
+int& programState() {
+  static int held;
+  return held;
+}
+}  // namespace sram
+'
+files_path='
+#include "common.h"
+char g_base[1024];
+int fileStep(int n) { return shared(g_base[n % 1024]); }
 '
 files_held='
 #include "common.h"

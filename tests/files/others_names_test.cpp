@@ -149,7 +149,7 @@ class OthersNames : public ::testing::Test {
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = romBefore;
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     baseRelease(sramFolders());
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
@@ -165,7 +165,7 @@ class OthersNames : public ::testing::Test {
     srm = dir + "qvz3.srm";
     for (const std::string& d : {at, dir, home, elsewhere}) mkdir(d.c_str(), 0755);
     setenv("HOME", home.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     baseRelease(sramFolders());
   }
   std::string out() {

@@ -116,7 +116,7 @@ class StartKill : public ::testing::Test {
     hadHome = h != nullptr;
     homeBefore = h ? h : "";
     setenv("HOME", home.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     baseRelease(sramFolders());
     g_rom = rom.data();
     snes = newSnes();
@@ -126,7 +126,7 @@ class StartKill : public ::testing::Test {
     snes_free(snes);
     g_rom = romBefore;
     baseRelease(sramFolders());
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);

@@ -78,7 +78,7 @@ class Steps : public ::testing::Test {
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = romBefore;
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     baseRelease(sramFolders());
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
@@ -102,7 +102,7 @@ class Steps : public ::testing::Test {
   }
   // A start of the game in its folder: the box it opens with.
   std::string start() {
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);

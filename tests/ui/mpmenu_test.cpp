@@ -39,7 +39,7 @@ class MpMenu : public ::testing::Test {
     const char* made = mkdtemp(tmpl.data());
     ASSERT_NE(made, nullptr);
     dir = std::string(made) + "/";
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     cfgDefaults(g_settings);
     SDL_Init(SDL_INIT_EVENTS);
   }
@@ -47,7 +47,7 @@ class MpMenu : public ::testing::Test {
     lan_listen_stop();
     SDL_Quit();
     baseRelease(sramFolders());
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     if (!dir.empty()) {
       EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
