@@ -42,10 +42,17 @@ constexpr int kExitNoRom = NO_ROM_STATUS;
 // A command line that cannot be carried out, as scripts/setup ends on one.
 constexpr int kExitUsage = 2;
 
+// The program's ROM: the image expected and the one read, handed to each
+// call of romfile's.
+RomLoad& programRom() {
+  static RomLoad rom;
+  return rom;
+}
+
 // The box of a file that loadRom refused, with the reason.
 void showRefusal(const char* path) {
   char text[1600];
-  romRefusalText(path, text, sizeof text);
+  romRefusalText(programRom(), path, text, sizeof text);
   showNotice(nullptr, text);
 }
 
@@ -56,18 +63,18 @@ int pickRom() {
   for (;;) {
     std::string picked;
     if (int asked = askRom(&picked); asked != 1) return asked;
-    if (!loadRom(picked.c_str())) {
+    if (!loadRom(sramFolders(), programRom(), picked.c_str())) {
       showRefusal(picked.c_str());
       continue;
     }
-    if (importRom()) return 1;
+    if (importRom(sramFolders(), programRom().image.data())) return 1;
     // The image is right but the game folder cannot take the copy: asking
     // for another file would not help. Play from memory this time.
     char text[1600];
     snprintf(text, sizeof text,
              "That file is Quillmoor 3 (USA), but it could not be copied into the game folder\n%s\n"
              "The game runs now; it will ask for the file again next time.",
-             printable(g_base).c_str());
+             printable(sramFolders().base).c_str());
     showNotice(nullptr, text);
     return 1;
   }
@@ -230,7 +237,7 @@ bool displayMissing(char* why, size_t size) {
 // it: argv[0] may be a link's name, or any text at all).
 std::string selfCommand(const char* self) {
   const char* slash = strrchr(self, '/');
-  const std::string path = printable((std::string(g_base) + (slash ? slash + 1 : self)).c_str());
+  const std::string path = printable((std::string(sramFolders().base) + (slash ? slash + 1 : self)).c_str());
   if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%") ==
       std::string::npos)
     return path;
@@ -255,13 +262,15 @@ int needDisplay(const char* why, bool haveRom, const char* self) {
 // starts) tells the caller to add the plain line that there is none yet.
 bool acquireRom(const CmdLine& cl, bool* none) {
   *none = false;
-  if (cl.romPath) return loadRom(cl.romPath);
+  if (cl.romPath) return loadRom(sramFolders(), programRom(), cl.romPath);
   const std::string parent = std::string("../") + kRomName;
   bool found = false;
   for (const char* name : {kRomName, parent.c_str()}) {
     struct stat st;
-    if (!(fstatat(baseFd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
-    if (loadRomAt(baseFd(), name, (g_base + std::string(name)).c_str())) return true;
+    Folders& folders = sramFolders();
+    if (!(fstatat(baseFd(folders), name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)) found = true;
+    if (loadRomAt(folders, programRom(), baseFd(folders), name, (folders.base + std::string(name)).c_str()))
+      return true;
   }
   *none = !found;
   return false;
@@ -269,7 +278,7 @@ bool acquireRom(const CmdLine& cl, bool* none) {
 
 void sayNoRom(bool boxAsks) {
   printf("No ROM yet: there is no \"%s\" beside the program (in %s) or in the folder above it%s\n", kRomName,
-         printable(g_base).c_str(), boxAsks ? "; a box will ask for it." : ".");
+         printable(sramFolders().base).c_str(), boxAsks ? "; a box will ask for it." : ".");
 }
 
 // ---- the steps of start-up, in the order main takes them ----
@@ -293,18 +302,19 @@ std::string programPath() {
 }
 
 // The folder of the executable at exe with its trailing '/' ("" when exe is
-// not known), copied into g_base when it fits.
+// not known), copied into the program's folders (sramFolders) when it fits.
 std::string findGameFolder(const std::string& exe) {
   const size_t slash = exe.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-  if (folder.size() < sizeof g_base) snprintf(g_base, sizeof g_base, "%s", folder.c_str());
+  Folders& folders = sramFolders();
+  if (folder.size() < sizeof folders.base) snprintf(folders.base, sizeof folders.base, "%s", folder.c_str());
   return folder;
 }
 
 // --help and --version print and end, before any file is looked at.
 int printHelpOrVersion(const CmdLine& cl, const std::string& folder) {
   std::string home, owner;
-  if (cl.help && !folder.empty() && folder.size() < sizeof g_base && sramKeptInHome(&home, &owner)) {
+  if (cl.help && !folder.empty() && folder.size() < sizeof sramFolders().base && sramKeptInHome(&home, &owner)) {
     // Another user's install: this user's saves are this user's own.
     std::string shownFolder = printable(folder.c_str());
     if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
@@ -336,12 +346,12 @@ std::string gameFolderProblem(const std::string& folder) {
   if (folder.empty())
     return "The game's folder could not be found: the system tells no path longer than 4095 bytes, and the game keeps "
            "its files beside itself.\nMove the game to a folder with a shorter path.";
-  if (folder.size() >= sizeof g_base)
+  if (folder.size() >= sizeof sramFolders().base)
     return "The game's folder is a path of " + std::to_string(folder.size()) + " bytes, longer than the " +
-           std::to_string(sizeof g_base - 1) + " it can use:\n" + printable(folder.c_str()) +
+           std::to_string(sizeof sramFolders().base - 1) + " it can use:\n" + printable(folder.c_str()) +
            "\nMove the game to a folder with a shorter path.";
-  if (baseFd() < 0)
-    return "The game's folder " + printable(g_base) + " cannot be used: " + baseProblem() +
+  if (baseFd(sramFolders()) < 0)
+    return "The game's folder " + printable(sramFolders().base) + " cannot be used: " + baseProblem(sramFolders()) +
            ".\nThe game keeps its files there, so it does not start.";
   return "";
 }
@@ -349,7 +359,7 @@ std::string gameFolderProblem(const std::string& folder) {
 // --list-own-files, for scripts/setup, which reads standard output: before
 // the folder is locked or cleared, as setup asks while it holds the folder.
 int listOwnFiles(const std::string& problem) {
-  if (problem.empty()) return printOwnFiles(stdout) ? 0 : 1;
+  if (problem.empty()) return printOwnFiles(sramFolders(), stdout) ? 0 : 1;
   fprintf(stderr, "%s\n", problem.c_str());
   return 1;
 }
@@ -388,23 +398,23 @@ void takeFolder(const CmdLine& cl, bool hadStdout, FolderHold* hold) {
   hold->playing = isPlayMode(cl.mode) && !g_hiddenTest;
   hold->notice[0] = 0;
   hold->locked = sramLockFolder(hold->notice, sizeof hold->notice);
-  if (isPlayMode(cl.mode) && !hadStdout) openGameLog(hold->locked && hold->playing, hold->playing);
+  if (isPlayMode(cl.mode) && !hadStdout) openGameLog(sramFolders(), hold->locked && hold->playing, hold->playing);
   setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 0; i < cl.warningCount; i++) printf("%s\n", cl.warnings[i]);
   if (hold->locked) {
     const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
-    removeStaleTemps(ownFiles, 4);
+    removeStaleTemps(sramFolders(), ownFiles, 4);
     sramRemoveStaleLinkedTemps();
   }
-  sramRemoveStaleRescues();
+  sramRemoveStaleRescues(sramFolders());
   if (!hold->playing) sramUnlockFolder();
 }
 
 // settings.ini, and what start-up derives from it and from the command line
 // and the environment.
 void readSettings(const CmdLine& cl) {
-  cfgLoad();
-  if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_cfgDelay;
+  cfgLoad(sramFolders(), g_settings);
+  if (g_netDelay < NET_MIN_DELAY || g_netDelay > NET_MAX_DELAY) g_netDelay = g_settings.delay;
   onlineSetLoopback(g_loopback || g_hiddenTest != 0 || cl.mode == Mode::NetTest);
   // Another discovery port than the usual one, 0 for any free port: copies
   // of the test suite that run side by side each search on a port of their own.
@@ -420,8 +430,11 @@ void readSettings(const CmdLine& cl) {
 std::optional<int> runModeWithoutRom(const CmdLine& cl) {
   switch (cl.mode) {
     case Mode::FindHosts: return modeFindHosts(cl.frames);
-    case Mode::MpSelftest: return modeMpSelftest(g_cfgPort, g_cfgDelay);
-    case Mode::Import: return loadRom(cl.importPath) && importRom() ? 0 : 1;
+    case Mode::MpSelftest: return modeMpSelftest(g_settings.port, g_settings.delay);
+    case Mode::Import:
+      return loadRom(sramFolders(), programRom(), cl.importPath) && importRom(sramFolders(), programRom().image.data())
+                 ? 0
+                 : 1;
     default: return std::nullopt;
   }
 }
@@ -456,7 +469,8 @@ std::optional<int> obtainRom(const CmdLine& cl, const char* self) {
 // What the machines are made with besides the image: its digest for the
 // online handshake, the recompiled bodies that match it, the coverage bitmap.
 bool prepareForImage() {
-  onlineSetRomDigest(romDigest());
+  g_rom = programRom().image.data();
+  onlineSetRomDigest(programRom().digest);
   // Recompiled bodies whose bytes differ from this image stay interpreted.
   rcGuardImage(rcActiveTables(), g_rom, (uint32_t)ROM_SIZE);
   if (covAlloc()) return true;
@@ -489,7 +503,7 @@ int runMode(const CmdLine& cl) {
 }  // namespace
 
 int runProgram(int argc, char** argv, uint32_t romDigest) {
-  romExpectDigest(romDigest);
+  programRom().digest = romDigest;
   const bool hadStdout = prepareProcess();
   const std::string exe = programPath();
   const std::string folder = findGameFolder(exe);

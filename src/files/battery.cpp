@@ -32,7 +32,7 @@
 #include "romfile.h"
 #include "snes.h"
 
-bool sramPath(char* out, int size) { return basePath(out, (size_t)size, BATTERY_FILE); }
+bool sramPath(char* out, int size) { return basePath(sramFolders(), out, (size_t)size, BATTERY_FILE); }
 
 namespace sram {
 
@@ -47,7 +47,8 @@ static std::vector<uint8_t> batteryRam(Snes* snes) {
 // games now, so it is kept elsewhere), and when the game plays on from a
 // rescue (the battery file gets its saves).
 static bool dueAtOnce(Battery& b, Lock& k) {
-  if (!k.shared && !b.goneSeen && folderGone()) return b.goneSeen = true;
+  Folders& f = *b.folders;
+  if (!k.shared && !b.goneSeen && folderGone(f)) return b.goneSeen = true;
   if (b.carry && (!k.shared || lockRetried(b, k))) {
     b.carry = false;
     return true;
@@ -58,8 +59,8 @@ static bool dueAtOnce(Battery& b, Lock& k) {
 // What a save tells goes where someone finds it: standard output that
 // reaches no one any more (the reader of a pipe went away, a terminal's
 // window was closed) is pointed at the log, added to at its end.
-static void keepOutputFound() {
-  if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog();
+static void keepOutputFound(Folders& f) {
+  if (!outputReachesSomeone(STDOUT_FILENO)) reopenGameLog(f);
 }
 
 // The save at the end of the game, of the battery RAM ram.
@@ -82,12 +83,7 @@ static bool saveAtEnd(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   return ok;
 }
 
-// The program's one battery file and lock. Only the entry points below
-// reach it; each hands the steps what they need of it.
-static State& programState() {
-  static State state;
-  return state;
-}
+static State& programState();
 
 // A box may be shown by a child process (SDL's X11 message box forks): the
 // child lets go of its copy of the lock, so that a box left up by a game
@@ -99,17 +95,31 @@ static void forgetLockInChild() {
   k.fd = -1;
 }
 
+// The program's one battery file and lock, with the child's letting go of
+// the lock set up before the lock is first taken. Only the entry points
+// below reach it; each hands the steps what they need of it.
+struct ProgramState {
+  State state;
+  ProgramState() { pthread_atfork(nullptr, nullptr, forgetLockInChild); }
+};
+
+static State& programState() {
+  static ProgramState held;
+  return held.state;
+}
+
 }  // namespace sram
 
 using namespace sram;
 
 bool sramLockFolder(char* notice, size_t noticeSize) {
-  static bool childHandler = pthread_atfork(nullptr, nullptr, forgetLockInChild) == 0;
-  (void)childHandler;
-  return lockFolder(programState().lock, notice, noticeSize);
+  State& s = programState();
+  return lockFolder(s.folders, s.lock, notice, noticeSize);
 }
 
 void sramUnlockFolder() { unlockFolder(programState().lock); }
+
+Folders& sramFolders() { return programState().folders; }
 
 void sramSetAfterFileStep(FileStepHook after) { programState().bat.afterFileStep = after; }
 
@@ -119,8 +129,9 @@ void loadSram(Snes* snes) {
 }
 
 bool sramKeptInHome(std::string* home, std::string* owner) {
-  if (!folderNotOurs()) return false;
-  *owner = folderOwnerOther(baseFd());
+  Folders& f = programState().folders;
+  if (!folderNotOurs(f)) return false;
+  *owner = folderOwnerOther(baseFd(f));
   *home = printable(homeFolder().c_str());
   return true;
 }
@@ -137,10 +148,11 @@ std::string sramTakePlayNote() {
 }
 
 void sramRemoveStaleLinkedTemps() {
+  Folders& f = programState().folders;
   // A battery file that is a link: a save killed during its write left its
   // temporary file beside the file the link leads to, which may be in
   // another folder (reached as the link is, by the rules for root's links).
-  const int dir = baseFd();
+  const int dir = baseFd(f);
   char real[1300];
   if (dir < 0 || !resolveLinksAt(dir, kBatteryName, real, sizeof real) || !strcmp(real, kBatteryName)) return;
   const char* slash = strrchr(real, '/');
@@ -149,17 +161,18 @@ void sramRemoveStaleLinkedTemps() {
   const char* names[] = {name.c_str()};
   int fd = folder.empty() ? dir : openFolderAt(dir, folder.c_str(), nullptr, 0);
   if (fd < 0) return;
-  const std::string shownDir = folder[0] == '/' ? folder : folderNow() + folder;
+  const std::string shownDir = folder[0] == '/' ? folder : folderNow(f) + folder;
   removeStaleTempsAt(fd, shownDir.c_str(), names, 1);
   if (fd != dir) close(fd);
 }
 
 bool saveSram(Snes* snes, char* note, size_t noteSize) {
+  Folders& f = programState().folders;
   Battery& b = programState().bat;
   Lock& k = programState().lock;
   bool ok = true;
   b.ending = true;
-  keepOutputFound();
+  keepOutputFound(f);
   // What earlier saves told of play not written (with the step to take
   // before the end) gives way to what this one tells: the play is written
   // now, or told as not written, with no step left to take.
@@ -173,6 +186,7 @@ bool saveSram(Snes* snes, char* note, size_t noteSize) {
 }
 
 void sramTick(Snes* snes, uint32_t nowMs) {
+  Folders& f = programState().folders;
   Battery& b = programState().bat;
   Lock& k = programState().lock;
   if (b.looked && nowMs - b.lookedMs < SRAM_LOOK_MS) return;
@@ -181,7 +195,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
   std::vector<uint8_t> ram = batteryRam(snes);
   b.lookedMs = nowMs;
   if (dueAtOnce(b, k)) {
-    keepOutputFound();
+    keepOutputFound(f);
     if (writeBattery(b, k, ram)) b.written = ram;
   }
   if (!b.looked || ram != b.seen) {
@@ -192,7 +206,7 @@ void sramTick(Snes* snes, uint32_t nowMs) {
     return;
   }
   if (b.seen == b.written || nowMs - b.changedMs < SRAM_SETTLE_MS) return;
-  keepOutputFound();
+  keepOutputFound(f);
   if (k.shared && !lockRetried(b, k)) {
     b.keptUnsaved = !saveKeptOut(b, k, b.seen);
     b.written = b.seen;

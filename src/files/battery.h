@@ -34,6 +34,10 @@ bool sramKeptInHome(std::string* home, std::string* owner);
 bool sramLockFolder(char* notice, size_t noticeSize);
 void sramUnlockFolder();
 
+// The folders the program's files are reached from (files.h), held with
+// its battery state: the program hands them to each call that takes them.
+Folders& sramFolders();
+
 // For the tests: the hook the battery file's steps call after each step
 // that changes a file (files.h), from now on (a start keeps it); none by
 // default.
@@ -65,6 +69,11 @@ struct SramStartLook {
   // very file the record names, and the file there now was not written
   // after the rescue: its disk was away when the rescue began, and is back.
   bool fileCameBack = false;
+  // The record says the battery file held the rescue's own saves: it took
+  // them at a save that could not remove the rescue then, or held them
+  // already when the rescue was written. Either way the rescue holds no play
+  // the file did not hold.
+  bool rescueTakenBack = false;
 };
 enum class SramStartFrom { TheFile, TheRescue };
 struct SramStartPlan {
@@ -76,6 +85,9 @@ struct SramStartPlan {
   // disk mounted there, a new copy of the game where one was moved away).
   // The rescue is left as it is, and named.
   bool rescueNotAsRecorded = false;
+  // The battery file took the rescue's saves already (rescueTakenBack): the
+  // game plays from the file, and the rescue is removed with its record.
+  bool rescueTakenBack = false;
 };
 SramStartPlan sramPlanStart(const SramStartLook& look);
 // What the player must be told as the game starts about the saves loadSram
@@ -197,14 +209,16 @@ enum class SramRescueOf {
 // folder's"), seen from the game's folder held and here: only ThisFolder is
 // ever played on from, written or removed by this folder's game. record is
 // null when the rescue has none; bytes is the rescue file's size.
-SramRescueOf sramRescueWhose(const SramRescueRecord* record, size_t bytes, const SramRescueHere& here);
+SramRescueOf sramRescueWhose(Folders& folders, const SramRescueRecord* record, size_t bytes, const SramRescueHere& here);
 // Why the place at path cannot be looked at: 0 when it is there, ENOENT or
 // ENOTDIR when it is not, EACCES when this user may not reach it, ...
 int sramPlaceProblem(const std::string& path);
 // Every rescue file in the home folder and whose it is, by the same rule,
 // seen from the game's folder and its battery file as they are now.
 struct SramHomeRescue {
-  std::string path, record;  // the rescue file and its record, by their whole paths
+  // The rescue file and its record, by their whole paths; path "" for a
+  // record with no rescue beside it (a save or its removal cut off).
+  std::string path, record;
   SramRescueOf of = SramRescueOf::NoRecord;
   // For one not a rescue yet (NotYet): whose its record says it is, as if
   // it held saves (NoRecord without one). An empty rescue of this folder's
@@ -215,12 +229,12 @@ struct SramHomeRescue {
   // whose; "" for a rescue.
   std::string leftWords{};
 };
-std::vector<SramHomeRescue> sramHomeRescues();
+std::vector<SramHomeRescue> sramHomeRescues(Folders& folders);
 
 // ---- leftovers of killed copies ----
 // Removes what a rescue write in the home folder left in a process that
 // did not end.
-void sramRemoveStaleRescues();
+void sramRemoveStaleRescues(Folders& folders);
 // The same beside the file a battery file that is a link leads to (by the
 // copy that holds the folder's lock).
 void sramRemoveStaleLinkedTemps();

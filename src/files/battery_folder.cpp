@@ -38,11 +38,11 @@ bool sameFile(const FileId& a, const FileId& b) {
 
 // Removed while the game runs (with the battery file in it), or no longer
 // reached by any name (its disk unmounted while the game held it).
-bool folderGone() { return baseFolderUnreachable(); }
+bool folderGone(Folders& f) { return baseFolderUnreachable(f); }
 
-bool folderRemovedForGood() {
+bool folderRemovedForGood(Folders& f) {
   struct stat st;
-  return baseFd() >= 0 && (fstat(baseFd(), &st) != 0 || st.st_nlink == 0);
+  return baseFd(f) >= 0 && (fstat(baseFd(f), &st) != 0 || st.st_nlink == 0);
 }
 
 // The game's folder is another user's (writable by this one or not), or
@@ -50,8 +50,8 @@ bool folderRemovedForGood() {
 // battery file there is its owner's, and this copy never writes it nor
 // moves it. Not so for a read-only disk, which may be writable again at the
 // next start, nor for root.
-bool folderNotOurs() {
-  const int fd = baseFd();
+bool folderNotOurs(Folders& f) {
+  const int fd = baseFd(f);
   if (fd < 0 || geteuid() == 0) return false;
   struct stat st;
   if (fstat(fd, &st) == 0 && st.st_uid != geteuid()) return true;
@@ -60,8 +60,8 @@ bool folderNotOurs() {
 }
 
 // The game's folder is on a disk that is read-only now.
-bool folderReadOnly() {
-  const int fd = baseFd();
+bool folderReadOnly(Folders& f) {
+  const int fd = baseFd(f);
   return fd >= 0 && faccessat(fd, ".", W_OK, AT_EACCESS) != 0 && errno == EROFS;
 }
 
@@ -92,16 +92,16 @@ bool ownRegularAt(int dir, const char* name, struct stat* st) {
 // Whose the link at the battery file's name is when it is another user's
 // ("" when it is the player's, or no link): its owner may point it at any
 // file of the player's at any time.
-std::string othersLink() {
+std::string othersLink(Folders& f) {
   struct stat st;
-  if (fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
-  return othersOwner(st);
+  if (fstatat(baseFd(f), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return "";
+  return othersOwner(f, st);
 }
 
-std::string othersAt(const char* real) {
-  if (!othersLink().empty()) return "link";
+std::string othersAt(Folders& f, const char* real) {
+  if (!othersLink(f).empty()) return "link";
   struct stat st;
-  return fstatat(baseFd(), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersOwner(st).empty() ? "file" : "";
+  return fstatat(baseFd(f), real, &st, 0) == 0 && S_ISREG(st.st_mode) && !othersOwner(f, st).empty() ? "file" : "";
 }
 
 }  // namespace sram

@@ -35,15 +35,15 @@ constexpr int kOthersLock = EPERM;
 
 // The lock file found at name, opened where it is no other user's thing
 // (kOthersLock: it is).
-static int openFoundLock(int dirFd, const char* name, struct stat* st) {
-  if (fstatat(dirFd, name, st, AT_SYMLINK_NOFOLLOW) == 0 && !othersOwner(*st).empty()) {
+static int openFoundLock(Folders& f, int dirFd, const char* name, struct stat* st) {
+  if (fstatat(dirFd, name, st, AT_SYMLINK_NOFOLLOW) == 0 && !othersOwner(f, *st).empty()) {
     errno = kOthersLock;
     return -1;
   }
   int fd = openExistingAt(dirFd, name, O_RDONLY, true, st);
   // What was opened is looked at itself: the name may hold another thing
   // by now.
-  if (fd >= 0 && !othersOwner(*st).empty()) {
+  if (fd >= 0 && !othersOwner(f, *st).empty()) {
     close(fd);
     errno = kOthersLock;
     return -1;
@@ -64,11 +64,11 @@ static int openFoundLock(int dirFd, const char* name, struct stat* st) {
 // descriptor that holds the lock, or -1 with errno set (EWOULDBLOCK:
 // another copy holds it). names receives how many names the file has (more
 // than one: a copy of the folder made with hard links shares it).
-static int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
+static int takeLock(Folders& f, int dirFd, const char* name, nlink_t* names = nullptr) {
   struct stat st {};
   int fd = createNewFileAt(dirFd, name, 0644);
   if (fd >= 0) st.st_nlink = 1;
-  else if (errno == EEXIST) fd = openFoundLock(dirFd, name, &st);
+  else if (errno == EEXIST) fd = openFoundLock(f, dirFd, name, &st);
   if (names) *names = fd >= 0 && S_ISREG(st.st_mode) ? st.st_nlink : 1;
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
   int err = errno;
@@ -79,8 +79,8 @@ static int takeLock(int dirFd, const char* name, nlink_t* names = nullptr) {
 
 // Why the lock file cannot be used, as the player is told it: what another
 // user has there named as theirs (the game locks only a file of its own).
-static std::string lockFileProblem(int err) {
-  const std::string theirs = err == kOthersLock && baseFd() >= 0 ? othersThingAt(baseFd(), kLockName, false) : "";
+static std::string lockFileProblem(Folders& f, int err) {
+  const std::string theirs = err == kOthersLock && baseFd(f) >= 0 ? othersThingAt(f, baseFd(f), kLockName, false) : "";
   if (theirs.empty()) return lockProblem(err);
   return "it is " + theirs + ", left as it is; the game locks only a file of its own";
 }
@@ -88,10 +88,10 @@ static std::string lockFileProblem(int err) {
 // The step that gives the folder a lock of its own again, where another
 // user's thing holds the lock's name ("" where it does not): the game never
 // renames nor removes it, the player (or its owner) may.
-static std::string lockWayOn(int err, const std::string& path) {
+static std::string lockWayOn(Folders& f, int err, const std::string& path) {
   struct stat st;
-  if (err != kOthersLock || baseFd() < 0 || fstatat(baseFd(), kLockName, &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
-  const std::string whose = othersOwner(st);
+  if (err != kOthersLock || baseFd(f) < 0 || fstatat(baseFd(f), kLockName, &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  const std::string whose = othersOwner(f, st);
   if (whose.empty()) return "";
   return "To give this folder a lock of its own again, rename or remove " + path + ", or have " + whose +
          " do so: the next start then locks a new one.";
@@ -101,8 +101,8 @@ static std::string lockWayOn(int err, const std::string& path) {
 // the folder itself is locked instead, so that copies of the game there
 // still tell each other apart (none of them can write the battery file, and
 // each one's saves go to a rescue file of its own).
-static int takeFolderLock(int dirFd, nlink_t* names = nullptr) {
-  int fd = takeLock(dirFd, kLockName, names);
+static int takeFolderLock(Folders& f, int dirFd, nlink_t* names = nullptr) {
+  int fd = takeLock(f, dirFd, kLockName, names);
   if (fd >= 0 || errno != EROFS) return fd;
   fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
@@ -124,11 +124,11 @@ enum class SetupDoes { Nothing, Installs, Uninstalls, Purges };
 // Setup holds this file locked (beside qvz3.lock, which it locks too) while
 // it changes the folder, and its line says how. Only looked at: never made,
 // never a link followed, never a FIFO or a device opened for use.
-static SetupDoes setupDoes() {
-  if (baseFd() < 0) return SetupDoes::Nothing;
+static SetupDoes setupDoes(Folders& f) {
+  if (baseFd(f) < 0) return SetupDoes::Nothing;
   // Looked at before it is opened: only a regular file of that name is.
   struct stat st;
-  int fd = openExistingAt(baseFd(), SETUP_LOCK_FILE, O_RDONLY, false, &st);
+  int fd = openExistingAt(baseFd(f), SETUP_LOCK_FILE, O_RDONLY, false, &st);
   if (fd < 0) return SetupDoes::Nothing;
   const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   char line[64];
@@ -159,34 +159,34 @@ static Kept keptBy(SetupDoes setup, bool lost) {
 // Where no rescue can be made: the battery file takes the play while no file
 // is at its name (not in a folder setup uninstalls); else the one step that
 // keeps it, told while it can still be taken ("" where there is none).
-static std::string keptWhereNone(Kept why) {
+static std::string keptWhereNone(Folders& f, Kept why) {
   // The folder an uninstall leaves may go as setup ends, with anything
   // written there: only the home folder is named.
-  if (setupUninstalls(why)) return homeStep();
+  if (setupUninstalls(why)) return homeStep(f);
   char real[1300];
-  if (baseFd() < 0 || !resolveLinksAt(baseFd(), kBatteryName, real, sizeof real))
+  if (baseFd(f) < 0 || !resolveLinksAt(baseFd(f), kBatteryName, real, sizeof real))
     snprintf(real, sizeof real, "%s", kBatteryName);
   struct stat st;
-  if (baseFd() >= 0 && fstatat(baseFd(), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-    return "While no file is at " + shown(real) + ", they are written there.";
-  return keepStep(real);
+  if (baseFd(f) >= 0 && fstatat(baseFd(f), kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+    return "While no file is at " + shown(f, real) + ", they are written there.";
+  return keepStep(f, real);
 }
 
 // Where the saves of a copy that may not write the battery file go, as it
 // is told when it finds so (at start, b null: the rescue the start will play
 // on from, or a new one): promised only when the home folder can take a
 // file.
-static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
+static std::string keptMeanwhile(Folders& f, Kept why, const Battery* b = nullptr) {
   std::string cannot;
-  const std::string to = !b ? startsRescuePath(&cannot) : !b->rescue.name.empty() ? b->rescue.path
-                                                                                    : nextRescuePath(&cannot);
-  const std::string step = to.empty() ? keptWhereNone(why) : "";
+  const std::string to = !b ? startsRescuePath(f, &cannot) : !b->rescue.name.empty() ? b->rescue.path
+                                                                                    : nextRescuePath(f, &cannot);
+  const std::string step = to.empty() ? keptWhereNone(f, why) : "";
   if (!to.empty())
     return "the saves of this session are written to " + printable(to.c_str()) + " instead, and " +
            keptAfter(why, "the battery file");
   return "the saves of this session cannot be kept elsewhere either: " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in.")
-                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them (" + cannot +
+                               : "the home folder " + printable(homeNow(f).c_str()) + " cannot keep them (" + cannot +
                                      ").") +
          (step.empty() ? "" : " " + step);
 }
@@ -196,21 +196,22 @@ static std::string keptMeanwhile(Kept why, const Battery* b = nullptr) {
 // checked to be the one held, and locked again when it is not. When another
 // copy holds it already, that copy is the one that writes from now on.
 bool lockStillHeld(Battery& b, Lock& k) {
+  Folders& f = *b.folders;
   if (k.fd < 0) return true;  // never locked (a hidden test)
   // Named as the battery file is: in the folder held open.
   const char* name = kLockName;
   struct stat held {}, named {}, led {};
-  if (fstat(k.fd, &held) == 0 && fstatat(baseFd(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (fstat(k.fd, &held) == 0 && fstatat(baseFd(f), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
       held.st_dev == named.st_dev && held.st_ino == named.st_ino)
     return true;
   // A link put there that leads to the very file held: a copy started now
   // refuses the link and does not write, so this one still holds the folder.
-  if (S_ISLNK(named.st_mode) && fstatat(baseFd(), name, &led, 0) == 0 && held.st_dev == led.st_dev &&
+  if (S_ISLNK(named.st_mode) && fstatat(baseFd(f), name, &led, 0) == 0 && held.st_dev == led.st_dev &&
       held.st_ino == led.st_ino)
     return true;
-  const std::string path = shown(name);
+  const std::string path = shown(f, name);
   const bool folderHeld = lockIsTheFolder(k.fd);
-  int fd = takeLock(baseFd(), name);
+  int fd = takeLock(f, baseFd(f), name);
   int err = errno;
   // The folder itself is held while its disk is read-only and no lock file
   // can be made.
@@ -223,11 +224,11 @@ bool lockStillHeld(Battery& b, Lock& k) {
     return true;
   }
   k.shared = true;
-  const SetupDoes setup = err == EWOULDBLOCK ? setupDoes() : SetupDoes::Nothing;
+  const SetupDoes setup = err == EWOULDBLOCK ? setupDoes(f) : SetupDoes::Nothing;
   k.why = err != EWOULDBLOCK ? Kept::LostLock : setup != SetupDoes::Nothing ? keptBy(setup, true) : Kept::LostToOther;
   const std::string text =
-      lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockFileProblem(err),
-                .meanwhile = keptMeanwhile(k.why, &b), .wayOn = lockWayOn(err, path)});
+      lockText({.what = LockSays::Found, .why = k.why, .path = path, .problem = lockFileProblem(f, err),
+                .meanwhile = keptMeanwhile(f, k.why, &b), .wayOn = lockWayOn(f, err, path)});
   // The play kept in a rescue is told by the rescue's own note at the end.
   b.playNote = text;
   printf("%s: removed or replaced while the game ran; the battery file is not written: %s\n", path.c_str(),
@@ -237,9 +238,9 @@ bool lockStillHeld(Battery& b, Lock& k) {
 
 // The folder is still locked by another: whose the lock is now (a lock
 // file shared with another folder keeps its own reason).
-static void noteWhoseNow(Lock& k) {
+static void noteWhoseNow(Folders& f, Lock& k) {
   if (k.why != Kept::Other && k.why != Kept::Setup) return;
-  const SetupDoes setup = setupDoes();
+  const SetupDoes setup = setupDoes(f);
   k.why = setup != SetupDoes::Nothing ? keptBy(setup, false) : Kept::Other;
   k.retry = !setupUninstalls(k.why);
 }
@@ -265,19 +266,20 @@ static void staysOut(Lock& k, const std::string& path, const std::string& savedA
 // battery file still holds what this copy loaded. True when this copy holds
 // the folder now.
 bool lockRetried(Battery& b, Lock& k) {
+  Folders& f = *b.folders;
   if (!k.retry) return false;
-  const std::string path = shown(kLockName);
-  int fd = baseFd() >= 0 ? takeFolderLock(baseFd()) : -1;
+  const std::string path = shown(f, kLockName);
+  int fd = baseFd(f) >= 0 ? takeFolderLock(f, baseFd(f)) : -1;
   if (fd < 0) {
-    if (errno == EWOULDBLOCK) noteWhoseNow(k);
+    if (errno == EWOULDBLOCK) noteWhoseNow(f, k);
     return false;
   }
   // A copy that wrote the battery file meanwhile played on from newer saved
   // games than this one loaded: this one stays out of its way for good.
   char real[1300];
-  const bool same = resolveLinksAt(baseFd(), kBatteryName, real, sizeof real) &&
+  const bool same = resolveLinksAt(baseFd(f), kBatteryName, real, sizeof real) &&
                     (b.onDisk.present ? holdsWhatWasWritten(b, real)
-                                          : !fileIdAt(baseFd(), real, AT_SYMLINK_NOFOLLOW).present);
+                                          : !fileIdAt(baseFd(f), real, AT_SYMLINK_NOFOLLOW).present);
   // Its saves may have gone to a rescue file instead (the battery file's
   // disk not mounted, or read-only): saved just as well.
   const std::string savedAside = same ? rescueWrittenSinceStart(b) : "";
@@ -298,39 +300,39 @@ bool lockRetried(Battery& b, Lock& k) {
 
 // Who holds the lock found taken, its file having names names: setup, or
 // another copy of the game.
-static Kept takenBy(nlink_t names) {
-  const SetupDoes setup = setupDoes();
+static Kept takenBy(Folders& f, nlink_t names) {
+  const SetupDoes setup = setupDoes(f);
   if (setup != SetupDoes::Nothing) return keptBy(setup, false);
   return names > 1 ? Kept::SharedLockFile : Kept::Other;
 }
 
-bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
+bool lockFolder(Folders& f, Lock& k, char* notice, size_t noticeSize) {
   const int held = k.fd;
   k = Lock{};
   k.fd = held;
   if (noticeSize) notice[0] = 0;
   // Another user's install: its lock is its owner's copy's, and this copy
   // never writes there (loadSram tells the player where its saves go).
-  if (folderNotOurs()) return false;
+  if (folderNotOurs(f)) return false;
   char path[1200];
   int err = ENAMETOOLONG;
   nlink_t names = 1;
-  if (baseFd() < 0) {
+  if (baseFd(f) < 0) {
     err = EACCES;
-    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
-  } else if (basePath(path, sizeof path, kLockName)) {
-    int fd = takeFolderLock(baseFd(), &names);
+    snprintf(path, sizeof path, "%s%s", f.base, kLockName);
+  } else if (basePath(f, path, sizeof path, kLockName)) {
+    int fd = takeFolderLock(f, baseFd(f), &names);
     if (fd >= 0) {
       k.fd = fd;
       return true;
     }
     err = errno;
   } else {
-    snprintf(path, sizeof path, "%s%s", g_base, kLockName);
+    snprintf(path, sizeof path, "%s%s", f.base, kLockName);
   }
   if (err == EWOULDBLOCK) {
     k.shared = k.sharedAtStart = true;
-    k.why = takenBy(names);
+    k.why = takenBy(f, names);
     // A copy that outlives an uninstall never takes the folder over: no
     // program is left there, and setup may remove the folder (with a
     // purge, the saved games first) right after it lets the lock go, so
@@ -346,8 +348,8 @@ bool lockFolder(Lock& k, char* notice, size_t noticeSize) {
   }
   const std::string text =
       lockText({.what = LockSays::Found, .why = k.why, .path = printable(path),
-                .problem = k.why != Kept::Unlockable ? "" : baseFd() < 0 ? baseProblem() : lockFileProblem(err),
-                .meanwhile = keptMeanwhile(k.why), .wayOn = lockWayOn(err, printable(path))});
+                .problem = k.why != Kept::Unlockable ? "" : baseFd(f) < 0 ? baseProblem(f) : lockFileProblem(f, err),
+                .meanwhile = keptMeanwhile(f, k.why), .wayOn = lockWayOn(f, err, printable(path))});
   snprintf(notice, noticeSize, "%s", text.c_str());
   return false;
 }

@@ -25,54 +25,57 @@ namespace sram {
 // another user's folder (foreign), the owner's file is what a first start
 // plays from, and is never written either.
 std::string noFileAt(const Battery& b, const char* real) {
-  const std::string link = b.foreign ? "" : othersLink();
+  Folders& f = *b.folders;
+  const std::string link = b.foreign ? "" : othersLink(f);
   if (!link.empty()) return "a link of " + link + "'s, not yours";
   struct stat st;
-  if (fstatat(baseFd(), real, &st, 0) != 0) return "";
+  if (fstatat(baseFd(f), real, &st, 0) != 0) return "";
   if (S_ISREG(st.st_mode)) {
-    const std::string whose = b.foreign ? "" : othersOwner(st);
+    const std::string whose = b.foreign ? "" : othersOwner(f, st);
     if (whose.empty()) return "";
-    if (b.nameId.link) return "a link to a file of " + whose + "'s, not yours (" + shown(real).substr(0, 150) + ")";
+    if (b.nameId.link) return "a link to a file of " + whose + "'s, not yours (" + shown(f, real).substr(0, 150) + ")";
     return "a file of " + whose + "'s, not yours";
   }
   // Renaming it would move a folder (or a device) that may not even be the
   // game's: it is left as it is, and nothing is written.
   if (b.nameId.link)
-    return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(real).substr(0, 150) + ")";
+    return std::string("a link to ") + noFileKind(st.st_mode) + " (" + shown(f, real).substr(0, 150) + ")";
   return std::string(noFileKind(st.st_mode)) + ", not a file";
 }
 
 std::string blockedWhile(const Battery& b, const char* real) {
-  const std::string others = b.foreign ? "" : othersAt(real);
-  return shown(kBatteryName) + (others.empty() ? " is no file" : " is another user's " + others);
+  Folders& f = *b.folders;
+  const std::string others = b.foreign ? "" : othersAt(f, real);
+  return shown(f, kBatteryName) + (others.empty() ? " is no file" : " is another user's " + others);
 }
 
 // The file at name (relative to the folder) holds what the game last read
 // or wrote there: a program that only touched it (its time) or wrote the
 // same bytes again has not changed the saved games.
 bool holdsWhatWasWritten(const Battery& b, const char* name) {
+  Folders& f = *b.folders;
   if (!b.onDisk.present) return false;
   char why[128];
   std::vector<uint8_t> bytes;
-  return readSmallFile(baseFd(), name, b.fileBytes.size(), &bytes, why, sizeof why) &&
+  return readSmallFile(baseFd(f), name, b.fileBytes.size(), &bytes, why, sizeof why) &&
          bytes == b.fileBytes;
 }
 
-int folderProblem(const char* name) {
+int folderProblem(Folders& f, const char* name) {
   const char* slash = strrchr(name, '/');
   if (!slash) return 0;
   // A folder this user may not look into tells only by its files.
   struct stat st;
-  if (fstatat(baseFd(), name, &st, 0) == 0) return 0;
+  if (fstatat(baseFd(f), name, &st, 0) == 0) return 0;
   if (errno != ENOENT) return errno;
   std::string dir(name, (size_t)(slash - name) + 1);
-  if (fstatat(baseFd(), dir.c_str(), &st, 0) != 0) return errno;
+  if (fstatat(baseFd(f), dir.c_str(), &st, 0) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 // A folder this user cannot reach is there for all this copy knows.
-bool folderOf(const char* name) {
-  const int err = folderProblem(name);
+bool folderOf(Folders& f, const char* name) {
+  const int err = folderProblem(f, name);
   return err != ENOENT && err != ENOTDIR;
 }
 
@@ -89,8 +92,9 @@ static std::string placeDirOf(const char* real) {
 }
 
 void notePlace(Battery& b, const char* real) {
+  Folders& f = *b.folders;
   b.placeDir = placeDirOf(real);
-  b.placeId = b.placeDir.empty() ? FileId{} : fileIdAt(baseFd(), b.placeDir.c_str(), 0);
+  b.placeId = b.placeDir.empty() ? FileId{} : fileIdAt(baseFd(f), b.placeDir.c_str(), 0);
   b.awaits = Awaits::Nothing;
 }
 
@@ -99,8 +103,9 @@ void notePlace(Battery& b, const char* real) {
 // every file made in it), as a disk unmounted leaves its mount point bare
 // at the very same path.
 bool placeSwapped(const Battery& b, const char* real) {
+  Folders& f = *b.folders;
   if (!b.placeId.present || b.placeDir != placeDirOf(real)) return false;
-  const FileId now = fileIdAt(baseFd(), b.placeDir.c_str(), 0);
+  const FileId now = fileIdAt(baseFd(f), b.placeDir.c_str(), 0);
   return now.present && (now.dev != b.placeId.dev || now.ino != b.placeId.ino);
 }
 

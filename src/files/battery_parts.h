@@ -112,7 +112,6 @@ struct Rescue {
   std::string path;  // as it is told: the home folder's name now and name
   std::string name;  // its name in the home folder ("" while there is none)
   FileId id;         // what this process made, wrote or loaded there last
-  bool empty;        // made by this process for a write not done yet
   std::string record{};  // the record's text as last written or found ("" when not known)
 };
 
@@ -199,6 +198,9 @@ struct Battery {
   // set by sramSetAfterFileStep, and kept by a start, which makes the rest
   // of this anew.
   FileStepHook afterFileStep;
+  // The folders the files are reached from (files.h), the program's as its
+  // State holds them: set with the State, and kept by a start too.
+  Folders* folders = nullptr;
 };
 
 // Why a copy that does not hold the folder's lock does not write.
@@ -300,8 +302,12 @@ enum class Found {
 // The state of one program: the battery file and the lock as it knows them.
 // The entry points (battery.cpp) own it and hand each step what it needs.
 struct State {
+  Folders folders;
   Battery bat;
   Lock lock;
+  State() { bat.folders = &folders; }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 };
 
 // ================================================ (a) the primitives
@@ -309,31 +315,31 @@ struct State {
 // this copy may use it, a small file read whole
 FileId fileIdAt(int dirFd, const char* name, int flags);
 bool sameFile(const FileId& a, const FileId& b);
-bool folderGone();
-bool folderRemovedForGood();
-bool folderNotOurs();
-bool folderReadOnly();
+bool folderGone(Folders& f);
+bool folderRemovedForGood(Folders& f);
+bool folderNotOurs(Folders& f);
+bool folderReadOnly(Folders& f);
 bool readSmallFile(int dirFd, const char* name, size_t max, std::vector<uint8_t>* out, char* why, size_t whySize);
 bool earlier(const struct timespec& a, const struct timespec& b);
 bool ownRegularAt(int dir, const char* name, struct stat* st);
 // Whose the link at the battery file's name is when it is another user's
 // ("" when it is the player's, or no link).
-std::string othersLink();
+std::string othersLink(Folders& f);
 // What of another user's keeps the saves from the battery file (noFileAt):
 // "link" (at its name), "file" (the one real leads to), or "" when none.
-std::string othersAt(const char* real);
+std::string othersAt(Folders& f, const char* real);
 
 // ================================================ (c) the words
 // ---- level 3 battery_words.cpp: what the player is told, from values
-std::string homeNow();
+std::string homeNow(Folders& f);
 std::string lockText(const LockTextOf& t);
 std::string keptWhy(Kept k);
 std::string namedNow(int fd, const std::string& given);
-std::string folderNow();
-std::string shown(const char* name);
-std::string batteryFor(const char* real);
-std::string notOursSentence();
-std::string notOursForLog();
+std::string folderNow(Folders& f);
+std::string shown(Folders& f, const char* name);
+std::string batteryFor(Folders& f, const char* real);
+std::string notOursSentence(Folders& f);
+std::string notOursForLog(Folders& f);
 void addNote(Battery& b, bool failure, const char* text);
 void dropFailures(Battery& b);
 void tellDuringPlay(Battery& b, const std::string& text);
@@ -347,16 +353,16 @@ struct UnrecordedRescue {
   std::string paragraph;
   bool usable;
 };
-std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own);
-RescueWhy becauseFolderRemoved();
-RescueWhy becausePlaceRefused(const char* real, int err);
-RescueWhy becausePlaceMissing(const char* real);
-RescueWhy becausePlaceAway(const char* real, bool noFileAtStart);
-RescueWhy becauseUnreadable(const char* real, const std::string& why);
-RescueWhy becauseNotOurs(const char* real);
-RescueWhy becauseNoFile(const SramSaveLook& l);
-RescueWhy becauseAsideRefused(const char* real, const char* why, int err);
-RescueWhy becauseKeptOut(Kept why, const char* real);
+std::string unrecordedRescuesNote(Folders& f, const std::vector<UnrecordedRescue>& all, const std::string& own);
+RescueWhy becauseFolderRemoved(Folders& f);
+RescueWhy becausePlaceRefused(Folders& f, const char* real, int err);
+RescueWhy becausePlaceMissing(Folders& f, const char* real);
+RescueWhy becausePlaceAway(Folders& f, const char* real, bool noFileAtStart);
+RescueWhy becauseUnreadable(Folders& f, const char* real, const std::string& why);
+RescueWhy becauseNotOurs(Folders& f, const char* real);
+RescueWhy becauseNoFile(Folders& f, const SramSaveLook& l);
+RescueWhy becauseAsideRefused(Folders& f, const char* real, const char* why, int err);
+RescueWhy becauseKeptOut(Folders& f, Kept why, const char* real);
 // What becomes of the saves such a copy keeps in its rescue, as the rest of
 // a sentence (battery: the battery file as the sentence names it).
 std::string keptAfter(Kept why, const std::string& battery);
@@ -386,8 +392,8 @@ bool holdsWhatWasWritten(const Battery& b, const char* name);
 // Why the folder of name (relative to the game's folder) cannot be looked
 // at: 0 when it is there, ENOENT or ENOTDIR when it is not, EACCES when this
 // user may not reach it, ...; folderOf: it is there, or may be.
-int folderProblem(const char* name);
-bool folderOf(const char* name);
+int folderProblem(Folders& f, const char* name);
+bool folderOf(Folders& f, const char* name);
 Held heldOf(const std::vector<uint8_t>& bytes);
 // The battery file at real was read or written just now: its folder is the
 // one it was, from now on.
@@ -397,18 +403,18 @@ void notePlace(Battery& b, const char* real);
 bool placeSwapped(const Battery& b, const char* real);
 
 // ---- level 6 battery_older.cpp: names aside, and the older files kept
-bool freeAsideName(const char* path, const char* suffix, char* out, size_t size);
+bool freeAsideName(Folders& f, const char* path, const char* suffix, char* out, size_t size);
 std::string olderName(const char* path, int i);
 // Keeps the battery file at path aside as older saves, keeping the two newest
 // older files (docs/files.md); out receives the name it is kept under. The
 // file stays at path as well, for the newer saves to be renamed onto: at no
 // moment is no file at the battery file's name. False with errno set when it
 // is not kept aside (EEXIST: no name to keep it under).
-bool setOlderAside(const char* path, char* out, size_t size, FileStepHook after);
+bool setOlderAside(Folders& f, const char* path, char* out, size_t size, FileStepHook after);
 // The name the battery file at path is moved aside under (older: as older
 // saves, else as a file that could not be used: the "<path>.bad" ... that
 // is a second name of it already, else the first free one).
-bool asideName(const char* path, bool older, char* out, size_t size);
+bool asideName(Folders& f, const char* path, bool older, char* out, size_t size);
 // What is at from (relative to the folder) is kept at to as well, a name
 // nothing holds, and stays at from until a write is renamed onto it: a copy
 // killed at any moment leaves the battery file's name holding what it held.
@@ -417,42 +423,52 @@ bool asideName(const char* path, bool older, char* out, size_t size);
 // can be neither (unreadable on a disk without second names). False with
 // errno set when nothing was kept (EEXIST: to was taken meanwhile). A
 // second name of the file that to is already keeps it there.
-bool keepAlsoAt(const char* from, const char* to, FileStepHook after);
+bool keepAlsoAt(Folders& f, const char* from, const char* to, FileStepHook after);
 
 // ---- level 7 battery_rescue.cpp: the home folder's rescue files and records
 std::string rescueName(int i);
 std::string recordName(const std::string& rescue);
 std::string recordText(const RescueRecord& r);
 void retireRescue(Battery& b, const char* batteryShown);
-std::vector<FoundRescue> findRescues(const RescueOwner& owner);
+// Before the battery file takes ram where a rescue stands in for it: the
+// rescue takes it first, so that a copy cut off before the rescue is removed
+// leaves the two holding the same saves (the next start plays on from them
+// and removes the rescue), never a rescue of older saves beside the file
+// that the next start would name as a play to go back to.
+void rescueTakesFirst(Battery& b, const std::vector<uint8_t>& ram);
+std::vector<FoundRescue> findRescues(Folders& f, const RescueOwner& owner);
 // holds: what a save read from the battery file holds (null: none was);
 // nothingThere: no file is at its name, in a folder that is there.
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds, bool nothingThere);
 // The same for the battery file as it is now; real receives the file its
 // name leads to (relative to the folder), holds what it holds (null: it is
 // not read, and no rescue is taken for one that may be a copy's).
-RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds);
-void removeUnwrittenRescue(const FoundRescue& r);
+RescueOwner rescueOwnerNow(Folders& f, std::string* real, std::vector<uint8_t>* holds);
+void removeUnwrittenRescue(Folders& f, const FoundRescue& r);
+// A rescue whose saves the battery file took already (its record says it
+// held them), as found: removed, then its record. 0 when it is gone, else
+// why not (EEXIST: another file is at its name now).
+int removeTakenBack(Folders& f, const FoundRescue& r);
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why);
-std::string nextRescuePath(std::string* why);
+std::string nextRescuePath(Folders& f, std::string* why);
 // Why no rescue file of bytes can be made now ("" when one can): why the
 // home folder cannot take a file, or that every rescue name is taken.
-std::string rescueCannotBeMade(size_t bytes);
+std::string rescueCannotBeMade(Folders& f, size_t bytes);
 std::string rescueWrittenSinceStart(const Battery& b);
-std::string savesMeanwhile(const std::string& whileText);
+std::string savesMeanwhile(Folders& f, const std::string& whileText);
 // The one step that keeps such a copy's play where no rescue can be made and
 // a file is at the battery file's name (real): told at start and in play.
-std::string keepStep(const char* real);
+std::string keepStep(Folders& f, const char* real);
 // The step that keeps the play where only the home folder can take it and
 // cannot now: free one of the rescue names where every one is taken, else
 // make it one this user may write ("" with no home folder known).
-std::string homeStep();
+std::string homeStep(Folders& f);
 
 // ---- level 8 battery_start.cpp: the start
 // The rescue file a start of this copy would write its saves to: the one of
 // this folder it plays on from, else the first free name ("" when none can
 // be made: why says why).
-std::string startsRescuePath(std::string* why);
+std::string startsRescuePath(Folders& f, std::string* why);
 // What the start finds and tells (loadSram): b made anew, k as locked.
 void loadBattery(Battery& b, const Lock& k, Snes* snes);
 
@@ -460,7 +476,7 @@ void loadBattery(Battery& b, const Lock& k, Snes* snes);
 bool lockStillHeld(Battery& b, Lock& k);
 bool lockRetried(Battery& b, Lock& k);
 // The folder's lock taken at start (sramLockFolder), and let go.
-bool lockFolder(Lock& k, char* notice, size_t noticeSize);
+bool lockFolder(Folders& f, Lock& k, char* notice, size_t noticeSize);
 void unlockFolder(Lock& k);
 
 // ---- level 10 battery_write.cpp: a save

@@ -49,6 +49,10 @@ SramAfterFailure sramPlanAfterFailure(int err, bool linkAside, bool folderThere)
 SramStartPlan sramPlanStart(const SramStartLook& l) {
   using F = SramStartFrom;
   if (!l.rescueFound || !l.rescueUsable) return {F::TheFile};
+  // The file took the rescue's saves already, and holds them or what was
+  // saved there since: the rescue holds no newer play.
+  if (!l.notOurs && l.rescueTakenBack && l.filePresent && l.fileUsable)
+    return {.from = F::TheFile, .rescueTakenBack = true};
   // A user's own play of another user's folder, or a file that holds it
   // already.
   if (l.notOurs || l.sameBytes) return {F::TheRescue};

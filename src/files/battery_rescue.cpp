@@ -34,9 +34,9 @@ namespace sram {
 // Whether the home folder can take a rescue file of bytes now: it is there
 // (not a link to nowhere), it may be written, and it has room. "" when so,
 // else why not.
-static std::string homeRefuses(size_t bytes) {
-  const int home = homeFd();
-  if (home < 0) return homeProblem();
+static std::string homeRefuses(Folders& f, size_t bytes) {
+  const int home = homeFd(f);
+  if (home < 0) return homeProblem(f);
   if (faccessat(home, ".", W_OK, AT_EACCESS) != 0) return strerror(errno);
   struct statvfs fs;
   int probe = openat(home, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -113,8 +113,9 @@ static bool parseRecord(const std::string& text, RescueRecord* r) {
 // loaded last: anything else at its name (a link put there, another
 // program's file) is never written over.
 static bool rescueStillOurs(const Battery& b) {
-  if (homeFd() < 0 || b.rescue.name.empty()) return false;
-  FileId now = fileIdAt(homeFd(), b.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  Folders& f = *b.folders;
+  if (homeFd(f) < 0 || b.rescue.name.empty()) return false;
+  FileId now = fileIdAt(homeFd(f), b.rescue.name.c_str(), AT_SYMLINK_NOFOLLOW);
   return now.present && now.regular && sameFile(now, b.rescue.id);
 }
 
@@ -127,11 +128,12 @@ static bool rescueStillOurs(const Battery& b) {
 // saved after the rescue's last write, or is another folder's at the same
 // path.
 static RescueRecord recordFor(const Battery& b, const std::string& battery) {
-  RescueRecord r{printable(g_base), printable(battery.c_str()), b.lastHeld.save, b.lastHeld.size, b.lastHeld.crc};
+  Folders& f = *b.folders;
+  RescueRecord r{printable(f.base), printable(battery.c_str()), b.lastHeld.save, b.lastHeld.size, b.lastHeld.crc};
   // What is at the path now is another disk's, or a bare mount point's.
-  if (folderGone() || b.away) return r;
+  if (folderGone(f) || b.away) return r;
   std::vector<uint8_t> bytes;
-  const RescueOwner now = rescueOwnerNow(nullptr, &bytes);
+  const RescueOwner now = rescueOwnerNow(f, nullptr, &bytes);
   if (now.looked) {
     r.held = now.held;
     r.heldSize = now.heldSize;
@@ -147,32 +149,69 @@ static RescueRecord recordFor(const Battery& b, const std::string& battery) {
 // start, with the step that plays on from it), never more.
 // Only the player's own record is written over (or a name that is free by
 // now): another user's file put at its name meanwhile stays as it is.
-static void refreshRecord(Rescue& r, const std::string& text, FileStepHook after) {
+static void refreshRecord(Folders& f, Rescue& r, const std::string& text, FileStepHook after) {
   if (text == r.record) return;
   const std::string name = recordName(r.name);
   struct stat st;
-  const bool ours = ownRegularAt(homeFd(), name.c_str(), &st);
-  if (!ours && !nameFree(homeFd(), name)) return;
-  if (ours ? writeFileAtomicNoFollow(homeFd(), name.c_str(), text.data(), text.size(), after)
-           : writeFileAtomicNew(homeFd(), name.c_str(), text.data(), text.size(), after))
+  const bool ours = ownRegularAt(homeFd(f), name.c_str(), &st);
+  if (!ours && !nameFree(homeFd(f), name)) return;
+  if (ours ? writeFileAtomicNoFollow(homeFd(f), name.c_str(), text.data(), text.size(), after)
+           : writeFileAtomicNew(homeFd(f), name.c_str(), text.data(), text.size(), after))
     r.record = text;
+}
+
+void rescueTakesFirst(Battery& b, const std::vector<uint8_t>& ram) {
+  Folders& f = *b.folders;
+  Rescue& r = b.rescue;
+  if (r.name.empty() || ram == b.written || !rescueStillOurs(b)) return;
+  if (writeFileAtomicNoFollow(homeFd(f), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep))
+    r.id = fileIdAt(homeFd(f), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+// A rescue the battery file took the saves of, that could not be removed
+// (err): it stays with its record, which from now on says that the battery
+// file held the rescue's own saves, so that no later start takes it for a
+// newer play than the file's (takenBack).
+static void keepTakenBack(Battery& b, int err, const char* batteryShown) {
+  Folders& f = *b.folders;
+  Rescue& r = b.rescue;
+  std::vector<uint8_t> bytes;
+  char why[128];
+  RescueRecord rec;
+  if (!parseRecord(r.record, &rec)) rec = recordFor(b, b.rescuesFor.battery);
+  if (readSmallFile(homeFd(f), r.name.c_str(), kBatteryMax, &bytes, why, sizeof why) && !bytes.empty()) {
+    rec.held = true;
+    rec.heldSize = bytes.size();
+    rec.heldCrc = crc32(bytes.data(), bytes.size());
+    r.record.clear();  // written again, whatever this copy wrote last
+    refreshRecord(f, r, recordText(rec), b.afterFileStep);
+  }
+  printf("%s: written there again; %s could not be removed (%s), and is kept with its record, which says %s took "
+         "its saves\n",
+         batteryShown, printable(r.path.c_str()).c_str(), strerror(err), batteryShown);
 }
 
 // The battery file holds the rescue's saves now: the rescue file and its
 // record go (only the file this copy knows: another put at its name stays).
+// The rescue before its record, and the record only once the rescue is
+// gone: one cut off between the two leaves a record of no rescue, which the
+// next start removes (sramRemoveStaleRescues), never a rescue without its
+// record.
 void retireRescue(Battery& b, const char* batteryShown) {
+  Folders& f = *b.folders;
   Rescue& r = b.rescue;
   if (r.name.empty()) return;
-  if (rescueStillOurs(b)) {
-    // The rescue before its record: one cut off between the two leaves a
-    // record of no rescue, never a rescue without its record.
-    unlinkat(homeFd(), r.name.c_str(), 0);
+  if (!rescueStillOurs(b)) {
+    printf("%s: written there again\n", batteryShown);
+  } else if (unlinkat(homeFd(f), r.name.c_str(), 0) == 0) {
     afterFileStep(b.afterFileStep, "the rescue removed");
-    removeOwnFileAt(homeFd(), recordName(r.name).c_str());
+    removeOwnFileAt(homeFd(f), recordName(r.name).c_str());
     afterFileStep(b.afterFileStep, "the rescue's record removed");
     printf("%s: written there again; %s removed\n", batteryShown, printable(r.path.c_str()).c_str());
   } else {
-    printf("%s: written there again\n", batteryShown);
+    const int err = errno;
+    afterFileStep(b.afterFileStep, "the rescue not removed");
+    keepTakenBack(b, err, batteryShown);
   }
   std::erase_if(b.notes, [&b](const Note& n) { return !n.failure && n.text == b.rescueNote; });
   b.rescue = Rescue{};
@@ -180,23 +219,23 @@ void retireRescue(Battery& b, const char* batteryShown) {
   b.titleNote.clear();
 }
 
-RescueOwner rescueOwnerNow(std::string* real, std::vector<uint8_t>* holds) {
+RescueOwner rescueOwnerNow(Folders& f, std::string* real, std::vector<uint8_t>* holds) {
   // The battery file as a start finds it: where its name leads, and what it
   // holds when that is a file.
   char to[1300], why[128];
   std::vector<uint8_t> bytes;
-  const int dir = baseFd();
+  const int dir = baseFd(f);
   struct stat st;
   // Another user's file in the player's folder is as good as none (noFileAt):
   // what it holds says nothing of the player's saves.
   const bool file = dir >= 0 && resolveLinksAt(dir, kBatteryName, to, sizeof to) && fstatat(dir, to, &st, 0) == 0 &&
-                    S_ISREG(st.st_mode) && (folderNotOurs() || othersAt(to).empty());
+                    S_ISREG(st.st_mode) && (folderNotOurs(f) || othersAt(f, to).empty());
   const bool read = file && holds && readSmallFile(dir, to, kBatteryMax, &bytes, why, sizeof why);
   // Nothing at the name: known to hold nothing.
   const bool none = holds && dir >= 0 && fstatat(dir, kBatteryName, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   if (real) *real = file ? to : kBatteryName;
   if (holds) *holds = bytes;
-  return rescueOwner(batteryFor(file ? to : kBatteryName), read && !bytes.empty() ? &bytes : nullptr, none);
+  return rescueOwner(batteryFor(f, file ? to : kBatteryName), read && !bytes.empty() ? &bytes : nullptr, none);
 }
 
 RescueOwner rescueOwner(const std::string& battery, const std::vector<uint8_t>* holds, bool nothingThere) {
@@ -244,8 +283,8 @@ static bool sameBatteryFile(const std::string& recorded, const std::string& here
 // is not the same file. A file that cannot be read or cannot be a save tells
 // nothing, nor does a user's own rescue of another user's folder (their play,
 // whatever the owner's file holds since).
-static bool notAsRecorded(const RescueRecord& r, const RescueOwner& o) {
-  if (!o.looked || folderNotOurs()) return false;
+static bool notAsRecorded(Folders& f, const RescueRecord& r, const RescueOwner& o) {
+  if (!o.looked || folderNotOurs(f)) return false;
   if (r.held != o.held) return true;
   return r.held && (r.heldSize != o.heldSize || r.heldCrc != o.heldCrc);
 }
@@ -257,8 +296,8 @@ static bool notAsRecorded(const RescueRecord& r, const RescueOwner& o) {
 // The rescue moved with the folder: a copy of the folder made elsewhere has
 // no rescue in this home, and a copy of the whole home has a rescue of its
 // own. The battery file weighs it as it weighs a path that leads here.
-static bool movedWithTheHome(const std::string& recorded) {
-  const std::string home = printable(homeNow().c_str()), base = printable(g_base);
+static bool movedWithTheHome(Folders& f, const std::string& recorded) {
+  const std::string home = printable(homeNow(f).c_str()), base = printable(f.base);
   if (home.size() < 2 || base.size() <= home.size() || base.compare(0, home.size(), home) != 0) return false;
   const std::string down = base.substr(home.size());
   if (recorded.size() <= down.size() || recorded.compare(recorded.size() - down.size(), down.size(), down) != 0) return false;
@@ -280,16 +319,16 @@ int sramPlaceProblem(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 
-SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const SramRescueHere& o) {
+SramRescueOf sramRescueWhose(Folders& f, const SramRescueRecord* r, size_t bytes, const SramRescueHere& o) {
   if (bytes == 0) return RescueOf::NotYet;
   if (!r) return RescueOf::NoRecord;
   struct stat folder;
-  const bool folderKnown = baseFd() >= 0 && fstat(baseFd(), &folder) == 0;
-  if (r->folder == printable(g_base) || (folderKnown && leadsTo(r->folder, folder)) ||
+  const bool folderKnown = baseFd(f) >= 0 && fstat(baseFd(f), &folder) == 0;
+  if (r->folder == printable(f.base) || (folderKnown && leadsTo(r->folder, folder)) ||
       (!r->battery.empty() && r->battery[0] == '/' &&
        (r->battery == printable(o.battery.c_str()) || sameBatteryFile(r->battery, o.battery))) ||
-      movedWithTheHome(r->folder))
-    return notAsRecorded(*r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
+      movedWithTheHome(f, r->folder))
+    return notAsRecorded(f, *r, o) ? RescueOf::NotAsRecorded : RescueOf::ThisFolder;
   // A folder this user may not reach is there for all this copy knows:
   // another folder's, whatever its file held.
   auto gone = [](const std::string& path) {
@@ -304,13 +343,14 @@ SramRescueOf sramRescueWhose(const SramRescueRecord* r, size_t bytes, const Sram
 
 // The rescue file at name in the home folder, a file of this user's (st),
 // with its record and whose it is.
-static FoundRescue rescueAt(int home, const std::string& name, const struct stat& st, const RescueOwner& owner) {
+static FoundRescue rescueAt(Folders& f, int home, const std::string& name, const struct stat& st,
+                            const RescueOwner& owner) {
   char why[128];
   std::vector<uint8_t> text;
   FoundRescue r;
   r.found = true;
   r.name = name;
-  r.path = homeNow() + name;
+  r.path = homeNow(f) + name;
   r.written = st.st_mtim;
   r.id = fileIdAt(home, name.c_str(), AT_SYMLINK_NOFOLLOW);
   // A record counts only as a file of this user's: a link or another
@@ -326,8 +366,8 @@ static FoundRescue rescueAt(int home, const std::string& name, const struct stat
     r.recordProblem = "its record names the folder " + r.record.folder + ", not a whole path";
     recorded = false;
   }
-  r.of = sramRescueWhose(recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
-  if (r.of == RescueOf::NotYet && recorded) r.recordOf = sramRescueWhose(&r.record, 1, owner);
+  r.of = sramRescueWhose(f, recorded ? &r.record : nullptr, (size_t)st.st_size, owner);
+  if (r.of == RescueOf::NotYet && recorded) r.recordOf = sramRescueWhose(f, &r.record, 1, owner);
   if (r.of == RescueOf::OtherFolder || r.of == RescueOf::CouldBeOther)
     r.folderProblem = sramPlaceProblem(r.record.folder);
   if (!readSmallFile(home, name.c_str(), kBatteryMax, &r.bytes, why, sizeof why)) r.problem = why;
@@ -339,15 +379,15 @@ namespace sram {
 // Every rescue file in the home folder, the newest first, each with whose
 // it is: the newest of this folder's is the one weighed against the battery
 // file, and every other one is told at start.
-std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
+std::vector<FoundRescue> findRescues(Folders& f, const RescueOwner& owner) {
   std::vector<FoundRescue> all;
-  const int home = homeFd();
+  const int home = homeFd(f);
   if (home < 0) return all;
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i);
     struct stat st;
     if (!ownRegularAt(home, name.c_str(), &st)) continue;
-    all.push_back(rescueAt(home, name, st, owner));
+    all.push_back(rescueAt(f, home, name, st, owner));
   }
   // Of two written at the same time, the first name stays first.
   std::stable_sort(all.begin(), all.end(),
@@ -359,8 +399,8 @@ std::vector<FoundRescue> findRescues(const RescueOwner& owner) {
 
 // What is at a rescue's name and at its record's name, where it is
 // not this user's.
-static void addNotOursAt(std::vector<SramHomeRescue>& all, int home, const std::string& name) {
-  const std::string whole = homeNow() + name;
+static void addNotOursAt(Folders& f, std::vector<SramHomeRescue>& all, int home, const std::string& name) {
+  const std::string whole = homeNow(f) + name;
   struct stat st;
   if (fstatat(home, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     const std::string words = notOwnWords(st);
@@ -374,18 +414,43 @@ static void addNotOursAt(std::vector<SramHomeRescue>& all, int home, const std::
 
 // What is at the rescue names and the records' names that is not this
 // user's: named as what it is and whose, never taken for a rescue.
-static void addNotOurs(std::vector<SramHomeRescue>& all) {
-  const int home = homeFd();
+static void addNotOurs(Folders& f, std::vector<SramHomeRescue>& all) {
+  const int home = homeFd(f);
   if (home < 0) return;
-  for (int i = 1; i <= kRescueNames; i++) addNotOursAt(all, home, rescueName(i));
+  for (int i = 1; i <= kRescueNames; i++) addNotOursAt(f, all, home, rescueName(i));
 }
 
-std::vector<SramHomeRescue> sramHomeRescues() {
+// A record of the player's at the record's name of rescue name, with no
+// rescue of the player's beside it nor a copy writing one: a first save cut
+// off after its record was put in place, or a removal of the rescue cut off
+// before the record's (takeRescueName, retireRescue). It names no saves.
+// Looked at in this order (the record, the copy's temporary file, the
+// rescue): a copy that writes one makes its temporary file before the
+// record, and renames it onto the rescue's name only after.
+static bool loneRecord(int home, const std::string& name) {
+  struct stat st;
+  return ownRegularAt(home, recordName(name).c_str(), &st) && !tempBeingWritten(home, name.c_str()) &&
+         !ownRegularAt(home, name.c_str(), &st);
+}
+
+std::vector<SramHomeRescue> sramHomeRescues(Folders& f) {
   std::vector<SramHomeRescue> all;
-  addNotOurs(all);
+  addNotOurs(f, all);
   std::vector<uint8_t> bytes;
-  for (const FoundRescue& r : findRescues(rescueOwnerNow(nullptr, &bytes)))
-    all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
+  const RescueOwner owner = rescueOwnerNow(f, nullptr, &bytes);
+  for (const FoundRescue& r : findRescues(f, owner)) all.push_back({r.path, recordName(r.path), r.of, r.recordOf});
+  const int home = homeFd(f);
+  for (int i = 1; i <= kRescueNames && home >= 0; i++) {
+    const std::string name = rescueName(i);
+    if (!loneRecord(home, name)) continue;
+    std::vector<uint8_t> text;
+    char why[128];
+    RescueRecord rec;
+    const bool parsed = readSmallFile(home, recordName(name).c_str(), 8192, &text, why, sizeof why) &&
+                        parseRecord(std::string(text.begin(), text.end()), &rec);
+    all.push_back({"", recordName(homeNow(f) + name), RescueOf::NotYet,
+                   parsed ? sramRescueWhose(f, &rec, 1, owner) : RescueOf::NoRecord});
+  }
   return all;
 }
 
@@ -393,15 +458,23 @@ namespace sram {
 
 // A name taken for a rescue write that was cut off (an empty file, with its
 // record or without): removed once no copy can be writing it any more.
-void removeUnwrittenRescue(const FoundRescue& r) {
+void removeUnwrittenRescue(Folders& f, const FoundRescue& r) {
   if (r.of != RescueOf::NotYet || time(nullptr) - r.written.tv_sec < TEMP_FRESH_SECONDS) return;
-  const int home = homeFd();
+  const int home = homeFd(f);
   FileId now = fileIdAt(home, r.name.c_str(), AT_SYMLINK_NOFOLLOW);
   struct stat st;
   if (!sameFile(now, r.id) || fstatat(home, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_size != 0) return;
   unlinkat(home, r.name.c_str(), 0);
   removeOwnFileAt(home, recordName(r.name).c_str());
   printf("%s: removed, an empty rescue file left by a save that was cut off\n", printable(r.path.c_str()).c_str());
+}
+
+int removeTakenBack(Folders& f, const FoundRescue& r) {
+  const int home = homeFd(f);
+  if (!sameFile(fileIdAt(home, r.name.c_str(), AT_SYMLINK_NOFOLLOW), r.id)) return EEXIST;
+  if (unlinkat(home, r.name.c_str(), 0) != 0) return errno;
+  removeOwnFileAt(home, recordName(r.name).c_str());
+  return 0;
 }
 
 // A rescue failed: what the player is told (at once and at the end).
@@ -412,11 +485,10 @@ static bool rescueFailed(Battery& b, const char* text) {
   return false;
 }
 
-// The record of a rescue just made, before its saves: no rescue holds saves
-// without it, and a write cut off before the saves leaves an empty file,
-// which holds no play. False when it could not be written.
-static bool writeFirstRecord(Rescue& r, const std::string& record, FileStepHook after) {
-  if (writeFileAtomicNew(homeFd(), recordName(r.name).c_str(), record.data(), record.size(), after)) {
+// The record of a rescue about to be put in place, before its saves are:
+// no rescue holds saves without it. False when it could not be written.
+static bool writeFirstRecord(Folders& f, Rescue& r, const std::string& record, FileStepHook after) {
+  if (writeFileAtomicNew(homeFd(f), recordName(r.name).c_str(), record.data(), record.size(), after)) {
     r.record = record;
     return true;
   }
@@ -429,66 +501,72 @@ static bool writeFirstRecord(Rescue& r, const std::string& record, FileStepHook 
   return false;
 }
 
-// The empty file made for a write that failed holds nothing of the
-// player's: it goes, with its record (only the file this copy made).
-static void dropUnwritten(Battery& b, bool recorded) {
-  Rescue& r = b.rescue;
-  if (rescueStillOurs(b)) {
-    unlinkat(homeFd(), r.name.c_str(), 0);
-    if (recorded) removeOwnFileAt(homeFd(), recordName(r.name).c_str());
-  }
-  r = Rescue{};
-}
-
 // A name a first rescue passes over that holds what is not the player's (as
 // --list-own-files names it): said once, so that the player knows why the
 // rescue is not at the first name.
-static void tellPassedOver(const std::string& name) {
+static void tellPassedOver(Folders& f, const std::string& name) {
   struct stat st;
-  if (fstatat(homeFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (fstatat(homeFd(f), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   const std::string words = notOwnWords(st);
-  if (!words.empty()) printf("%s: %s\n", printable((homeNow() + name).c_str()).c_str(), words.c_str());
+  if (!words.empty()) printf("%s: %s\n", printable((homeNow(f) + name).c_str()).c_str(), words.c_str());
 }
 
 // What became of one rescue name a first rescue tried.
 enum class Took { Made, Taken, Failed };
 
-// The rescue name i made new with the record beside it, in that order. A
-// name that is taken, by a file or a link of anyone's, is passed over, and
-// so is one whose record's name is taken (a record is never written in
-// place of what is there): an empty file made for it goes again. A record
-// that cannot be written for another reason leaves the rescue without one
-// (recorded false), as a later start then tells.
-static Took takeRescueName(Battery& b, int i, const std::string& record, bool* recorded, int* err) {
-  const std::string name = rescueName(i), home = homeNow();
-  if (!nameFree(homeFd(), recordName(name))) {
-    tellPassedOver(recordName(name));
+// The rescue name i taken for ram with its record beside it: the saves to a
+// temporary file of the rescue's first, then the record put at its name, and
+// only then the saves renamed onto the rescue's. A copy cut off at any moment
+// of it leaves a temporary file (removed at the next start), or a record
+// with no rescue beside it and no copy writing one (removed at the next
+// start, sramRemoveStaleRescues), or the rescue with its record: never a rescue
+// without its record, nor an empty one. A name that is taken, by a file or a
+// link of anyone's, is passed over, and so is one whose record's name is
+// taken (neither is ever written in place of what is there). A record that
+// cannot be written for another reason leaves the rescue without one, as a
+// later start then tells.
+static Took takeRescueName(Battery& b, int i, const std::vector<uint8_t>& ram, const std::string& record, int* err) {
+  Folders& f = *b.folders;
+  const std::string name = rescueName(i), home = homeNow(f);
+  for (const std::string& n : {recordName(name), name})
+    if (!nameFree(homeFd(f), n)) {
+      tellPassedOver(f, n);
+      return Took::Taken;
+    }
+  char tmp[1300];
+  if (!writeTempFileAt(homeFd(f), name.c_str(), ram.data(), ram.size(), tmp, sizeof tmp, b.afterFileStep)) {
+    *err = errno;
+    return Took::Failed;
+  }
+  Rescue r{home + name, name, FileId{}};
+  const bool recorded = writeFirstRecord(f, r, record, b.afterFileStep);
+  if (!recorded && errno == EEXIST) {
+    unlinkat(homeFd(f), tmp, 0);
     return Took::Taken;
   }
-  int fd = createNewFileAt(homeFd(), name.c_str(), 0644);
-  if (fd < 0) {
+  if (!renameNoReplaceAt(homeFd(f), tmp, name.c_str())) {
     *err = errno;
-    if (*err == EEXIST) tellPassedOver(name);
+    unlinkat(homeFd(f), tmp, 0);
+    if (recorded) removeOwnFileAt(homeFd(f), recordName(name).c_str());
+    if (*err == EEXIST) tellPassedOver(f, name);
     return *err == EEXIST ? Took::Taken : Took::Failed;
   }
-  close(fd);
-  b.rescue = {home + name, name, fileIdAt(homeFd(), name.c_str(), AT_SYMLINK_NOFOLLOW), true};
-  *recorded = writeFirstRecord(b.rescue, record, b.afterFileStep);
-  if (*recorded || errno != EEXIST) return Took::Made;
-  // Its record's name was taken meanwhile.
-  dropUnwritten(b, false);
-  return Took::Taken;
+  afterFileStep(b.afterFileStep, "the temporary file renamed onto its name");
+  r.id = fileIdAt(homeFd(f), name.c_str(), AT_SYMLINK_NOFOLLOW);
+  b.rescue = r;
+  return Took::Made;
 }
 
 // The rescue file a first rescue makes: the first name free with its
 // record's. False with failure or err set when none could be made; tried is
 // the last name tried.
-static bool makeRescueFile(Battery& b, const std::string& record, bool* recorded, std::string* tried,
+static bool makeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const std::string& record, std::string* tried,
                            std::string* failure, int* err) {
-  const std::string home = homeNow();
+  Folders& f = *b.folders;
+  const std::string home = homeNow(f);
   for (int i = 1; i <= kRescueNames; i++) {
     *tried = home + rescueName(i);
-    const Took took = takeRescueName(b, i, record, recorded, err);
+    const Took took = takeRescueName(b, i, ram, record, err);
     if (took == Took::Made) return true;
     if (took == Took::Failed) return false;
   }
@@ -501,9 +579,10 @@ static bool makeRescueFile(Battery& b, const std::string& record, bool* recorded
 // Tells, when a first rescue cannot even be tried, why not: no home folder
 // is known, or it cannot take a file now. True when so.
 static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
+  Folders& f = *b.folders;
   char text[4400];
   // The step that keeps the play, while the game runs.
-  const std::string keep = !why.keep.empty() || b.ending ? why.keep : homeStep();
+  const std::string keep = !why.keep.empty() || b.ending ? why.keep : homeStep(f);
   if (homeFolder().empty()) {
     snprintf(text, sizeof text,
              "%s, and no home folder is known to keep your saved games in instead.\nThey were not written.%s%s",
@@ -511,9 +590,9 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
     printf("%s; no home folder to keep the battery RAM in\n", why.printed.c_str());
     return !rescueFailed(b, text);
   }
-  const std::string refused = homeRefuses(bytes);
+  const std::string refused = homeRefuses(f, bytes);
   if (refused.empty()) return false;
-  const std::string homeShown = printable(homeNow().c_str());
+  const std::string homeShown = printable(homeNow(f).c_str());
   snprintf(text, sizeof text,
            "%s, and the home folder %s cannot keep your saved games instead (%s).\nThey were not written.%s%s",
            why.because.c_str(), homeShown.c_str(), refused.c_str(), keep.empty() ? "" : " ", keep.c_str());
@@ -525,6 +604,7 @@ static bool homeCannotTake(Battery& b, size_t bytes, const RescueWhy& why) {
 // The rescue write to tried failed (err), or no name was free (failure).
 static bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::string& tried, const std::string& failure,
                        int err) {
+  Folders& f = *b.folders;
   char text[4400];
   const std::string triedShown = printable(tried.c_str());
   if (failure.empty()) {
@@ -535,7 +615,7 @@ static bool rescueWriteFailed(Battery& b, const RescueWhy& why, const std::strin
   } else {
     // While the game runs, the step that keeps this play; at its end, the
     // one that makes room for the next.
-    const std::string step = b.ending ? "Move those files elsewhere to make room for the next saves." : homeStep();
+    const std::string step = b.ending ? "Move those files elsewhere to make room for the next saves." : homeStep(f);
     snprintf(text, sizeof text,
              "%s, and your saved games could not be written to the home folder either: %s.\nThey were not "
              "written. %s",
@@ -567,6 +647,7 @@ static void tellSavedInRescue(Battery& b, const RescueWhy& why) {
 // The battery file's place cannot take the saves: ram goes to a file of its
 // own in the home folder, never over one that is there.
 bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWhy& why) {
+  Folders& f = *b.folders;
   Rescue& r = b.rescue;
   if (!r.name.empty() && !rescueStillOurs(b)) {
     printf("%s: not the file this game wrote any more; the battery RAM goes to a file of its own\n",
@@ -574,25 +655,20 @@ bool writeRescueFile(Battery& b, const std::vector<uint8_t>& ram, const RescueWh
     r = Rescue{};
   }
   // Named by where it is now (the home folder may have been renamed).
-  if (!r.name.empty()) r.path = homeNow() + r.name;
+  if (!r.name.empty()) r.path = homeNow(f) + r.name;
   int err = 0;
   std::string failure, tried = r.path;
   const std::string record = recordText(recordFor(b, why.battery));
-  bool recorded = false;
   if (r.name.empty()) {
     if (homeCannotTake(b, ram.size(), why)) return false;
-    makeRescueFile(b, record, &recorded, &tried, &failure, &err);
+    if (!makeRescueFile(b, ram, record, &tried, &failure, &err))
+      return rescueWriteFailed(b, why, tried, failure, err);
+  } else if (!writeFileAtomicNoFollow(homeFd(f), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
+    // The file holds an earlier save, and is kept.
+    return rescueWriteFailed(b, why, tried, failure, errno);
   }
-  if (r.name.empty()) return rescueWriteFailed(b, why, tried, failure, err);
-  if (!writeFileAtomicNoFollow(homeFd(), r.name.c_str(), ram.data(), ram.size(), b.afterFileStep)) {
-    err = errno;
-    // A file that holds an earlier save is kept.
-    if (r.empty) dropUnwritten(b, recorded);
-    return rescueWriteFailed(b, why, tried, failure, err);
-  }
-  r.id = fileIdAt(homeFd(), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
-  r.empty = false;
-  refreshRecord(r, record, b.afterFileStep);
+  r.id = fileIdAt(homeFd(f), r.name.c_str(), AT_SYMLINK_NOFOLLOW);
+  refreshRecord(f, r, record, b.afterFileStep);
   tellSavedInRescue(b, why);
   return true;
 }
@@ -603,21 +679,22 @@ const char* const kEveryNameTaken = "every rescue name there is taken";
 // The file a rescue would take now (the first free name), for the start
 // note; "" when none can be made there (no home folder, or one that cannot
 // take a file: why says so).
-static std::string freeRescuePath(size_t bytes, std::string* why) {
-  *why = homeRefuses(bytes);
+static std::string freeRescuePath(Folders& f, size_t bytes, std::string* why) {
+  *why = homeRefuses(f, bytes);
   if (!why->empty()) return "";
-  const std::string home = homeNow();
+  const std::string home = homeNow(f);
   for (int i = 1; i <= kRescueNames; i++)
-    if (nameFree(homeFd(), rescueName(i)) && nameFree(homeFd(), recordName(rescueName(i)))) return home + rescueName(i);
+    if (nameFree(homeFd(f), rescueName(i)) && nameFree(homeFd(f), recordName(rescueName(i))))
+      return home + rescueName(i);
   *why = kEveryNameTaken;
   return "";
 }
 
-std::string nextRescuePath(std::string* why) { return freeRescuePath(kBatteryMax, why); }
+std::string nextRescuePath(Folders& f, std::string* why) { return freeRescuePath(f, kBatteryMax, why); }
 
-std::string rescueCannotBeMade(size_t bytes) {
+std::string rescueCannotBeMade(Folders& f, size_t bytes) {
   std::string why;
-  freeRescuePath(bytes, &why);
+  freeRescuePath(f, bytes, &why);
   return why;
 }
 
@@ -625,7 +702,8 @@ std::string rescueCannotBeMade(size_t bytes) {
 // one started (as this copy's own are none while it does not save), by the
 // name it is told by; "" when there is none.
 std::string rescueWrittenSinceStart(const Battery& b) {
-  for (const FoundRescue& r : findRescues(b.rescuesFor)) {
+  Folders& f = *b.folders;
+  for (const FoundRescue& r : findRescues(f, b.rescuesFor)) {
     // One that may be this folder's, its file changed since, counts too.
     if (r.of != RescueOf::ThisFolder && r.of != RescueOf::NotAsRecorded) continue;
     bool known = !b.rescue.name.empty() && sameFile(b.rescue.id, r.id);
@@ -638,31 +716,31 @@ std::string rescueWrittenSinceStart(const Battery& b) {
 // Where the saves of this session go while (whileText) the battery file
 // cannot take them, as the start tells it: promised only when the home
 // folder can take a file.
-std::string savesMeanwhile(const std::string& whileText) {
+std::string savesMeanwhile(Folders& f, const std::string& whileText) {
   std::string cannot;
-  const std::string to = nextRescuePath(&cannot);
+  const std::string to = nextRescuePath(f, &cannot);
   if (!to.empty())
     return "While " + whileText + ", the saves of this session are written to " + printable(to.c_str()) + " instead.";
   return "The saves of this session cannot be written while " + whileText + ": " +
          (homeFolder().empty() ? std::string("no home folder is known to keep them in instead.")
-                               : "the home folder " + printable(homeNow().c_str()) + " cannot keep them instead (" +
-                                     cannot + "). " + homeStep());
+                               : "the home folder " + printable(homeNow(f).c_str()) + " cannot keep them instead (" +
+                                     cannot + "). " + homeStep(f));
 }
 
-std::string keepStep(const char* real) {
+std::string keepStep(Folders& f, const char* real) {
   // The home folder made able to take a file (or, with none known, no file
   // left at the battery file's name) before the save at the end tries again.
   if (homeFolder().empty())
-    return "To keep them, move " + shown(real) + " elsewhere before you end the game: its end writes them to " +
-           shown(real) + " then.";
-  return homeStep();
+    return "To keep them, move " + shown(f, real) + " elsewhere before you end the game: its end writes them to " +
+           shown(f, real) + " then.";
+  return homeStep(f);
 }
 
-std::string homeStep() {
+std::string homeStep(Folders& f) {
   if (homeFolder().empty()) return "";
-  const std::string home = printable(homeNow().c_str());
+  const std::string home = printable(homeNow(f).c_str());
   // The home folder takes files: making it writable would change nothing.
-  if (rescueCannotBeMade(kBatteryMax) == kEveryNameTaken)
+  if (rescueCannotBeMade(f, kBatteryMax) == kEveryNameTaken)
     return "To keep them, move one of the files " + home + rescueName(1) + " to " + home + rescueName(kRescueNames) +
            " elsewhere before you end the game: its end writes them there then.";
   return "To keep them, make the home folder " + home +
@@ -673,8 +751,14 @@ std::string homeStep() {
 
 using namespace sram;
 
-void sramRemoveStaleRescues() {
-  if (homeFolder().empty() || homeFd() < 0) return;
+void sramRemoveStaleRescues(Folders& f) {
+  if (homeFolder().empty() || homeFd(f) < 0) return;
+  for (int i = 1; i <= kRescueNames; i++) {
+    const std::string name = rescueName(i), record = recordName(name);
+    if (loneRecord(homeFd(f), name) && removeOwnFileAt(homeFd(f), record.c_str()))
+      printf("%s: removed, the record of a rescue that is not there (a save or its removal was cut off)\n",
+             printable((homeNow(f) + record).c_str()).c_str());
+  }
   std::vector<std::string> names;
   for (int i = 1; i < kRescueNames + 1; i++) {
     names.push_back(rescueName(i));
@@ -682,6 +766,6 @@ void sramRemoveStaleRescues() {
   }
   std::vector<const char*> list;
   for (const std::string& n : names) list.push_back(n.c_str());
-  removeStaleTempsAt(homeFd(), homeNow().c_str(), list.data(), (int)list.size());
+  removeStaleTempsAt(homeFd(f), homeNow(f).c_str(), list.data(), (int)list.size());
 }
 

@@ -168,35 +168,40 @@ std::string namedNow(int fd, const std::string& given) {
   return dir;
 }
 
-// The folder as it is called now, with a trailing '/': g_base while it is
-// still there, else the name the system knows it by (after a rename).
-std::string folderNow() { return namedNow(baseFd(), g_base); }
+// The folder as it is called now, with a trailing '/': the one given at start
+// (f.base) while it is still there, else the name the system knows it by
+// (after a rename).
+std::string folderNow(Folders& f) { return namedNow(baseFd(f), f.base); }
 
 // A name relative to the folder as the user finds it now, as it is printed
 // and shown in a box: with its control characters escaped.
-std::string shown(const char* name) { return printable((name[0] == '/' ? std::string(name) : folderNow() + name).c_str()); }
+std::string shown(Folders& f, const char* name) {
+  return printable((name[0] == '/' ? std::string(name) : folderNow(f) + name).c_str());
+}
 
 // The battery file a rescue stands in for, by its whole path: real is the
 // file the battery file's name leads to, relative to the game's folder.
-std::string batteryFor(const char* real) { return real[0] == '/' ? std::string(real) : std::string(g_base) + real; }
+std::string batteryFor(Folders& f, const char* real) {
+  return real[0] == '/' ? std::string(real) : std::string(f.base) + real;
+}
 
 // "This copy of Quillmoor 3 may not write in its folder D (it is U's)", or
 // "does not" for a folder of another user's that it could write.
-std::string notOursSentence() {
-  std::string folder = printable(folderNow().c_str());
+std::string notOursSentence(Folders& f) {
+  std::string folder = printable(folderNow(f).c_str());
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   // A folder this user could write is still its owner's: this copy keeps
   // out of it all the same.
-  const bool writable = faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0;
+  const bool writable = faccessat(baseFd(f), ".", W_OK, AT_EACCESS) == 0;
   std::string text =
       std::string("This copy of Quillmoor 3 ") + (writable ? "does" : "may") + " not write in its folder " + folder;
-  if (const std::string owner = folderOwnerOther(baseFd()); !owner.empty()) text += " (it is " + owner + "'s)";
+  if (const std::string owner = folderOwnerOther(baseFd(f)); !owner.empty()) text += " (it is " + owner + "'s)";
   return text;
 }
 
 // The same for the log.
-std::string notOursForLog() {
-  return faccessat(baseFd(), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
+std::string notOursForLog(Folders& f) {
+  return faccessat(baseFd(f), ".", W_OK, AT_EACCESS) == 0 ? "another user's folder, not written by this user"
                                                            : "not writable by this user";
 }
 
@@ -227,13 +232,13 @@ const char* linkProblem(int err) {
 
 // The folder was removed (and the battery file with it), or its disk was
 // unmounted while the game held it: the box says which.
-RescueWhy becauseFolderRemoved() {
-  std::string folder = folderNow();
+RescueWhy becauseFolderRemoved(Folders& f) {
+  std::string folder = folderNow(f);
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  const std::string battery = batteryFor(kBatteryName);
+  const std::string battery = batteryFor(f, kBatteryName);
   const std::string again = "the game plays on from them when it is started from that folder again.";
-  if (!folderRemovedForGood()) {
-    folder = printable(g_base);
+  if (!folderRemovedForGood(f)) {
+    folder = printable(f.base);
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     return {"The game's folder " + folder + " can no longer be reached (its disk was unmounted while the game ran?)",
             folder + ": no longer reached", again, ", so your saved games could not be written there", battery};
@@ -245,30 +250,30 @@ RescueWhy becauseFolderRemoved() {
 
 // The battery file's own place refused the write (a read-only or full disk,
 // an error): err is why.
-RescueWhy becausePlaceRefused(const char* real, int err) {
-  const std::string realShown = shown(real);
+RescueWhy becausePlaceRefused(Folders& f, const char* real, int err) {
+  const std::string realShown = shown(f, real);
   return {"The battery file " + realShown + " could not be written (" + strerror(err) + ")",
           "can't write " + realShown + " (" + strerror(err) + ")",
           "the game plays on from them at its next start, and writes them to " + realShown + " once it can.", "",
-          batteryFor(real)};
+          batteryFor(f, real)};
 }
 
 // The battery file is a link into a folder that is not there.
-RescueWhy becausePlaceMissing(const char* real) {
-  const std::string link = shown(kBatteryName), target = shown(real);
+RescueWhy becausePlaceMissing(Folders& f, const char* real) {
+  const std::string link = shown(f, kBatteryName), target = shown(f, real);
   return {"The battery file " + link + " leads to " + target + ", in a folder that is not there (a disk that is not "
           "mounted?)",
           target + ": its folder is not there",
           "the game plays on from them, and writes them to " + target + " once that folder is back.",
-          ", so your saved games could not be written there", batteryFor(real)};
+          ", so your saved games could not be written there", batteryFor(f, real)};
 }
 
 // The battery file is a link into a folder that is not the one the game
 // read it in (a disk unmounted, its mount point left bare), or, where the
 // start found no file there (noFileAtStart), still none: a file written
 // there would be hidden once the disk is back.
-RescueWhy becausePlaceAway(const char* real, bool noFileAtStart) {
-  const std::string link = shown(kBatteryName), target = shown(real);
+RescueWhy becausePlaceAway(Folders& f, const char* real, bool noFileAtStart) {
+  const std::string link = shown(f, kBatteryName), target = shown(f, real);
   std::string folder = target.substr(0, target.rfind('/') + 1);
   const std::string where =
       noFileAtStart ? ", where there is no file (a disk that is not mounted, its mount point left bare?)"
@@ -279,27 +284,27 @@ RescueWhy becausePlaceAway(const char* real, bool noFileAtStart) {
           "the game plays on from them, and writes them to " + target + " once it is there again: mount its disk "
           "again, and the next save or start puts them there.",
           ", so the game did not write your saved games there, where they would be hidden once the disk is back",
-          batteryFor(real)};
+          batteryFor(f, real)};
 }
 
 // The battery file there cannot be read by this user now (why): whether
 // another program changed it since the game read it cannot be told, so it
 // is neither written over nor moved.
-RescueWhy becauseUnreadable(const char* real, const std::string& why) {
-  const std::string realShown = shown(real);
+RescueWhy becauseUnreadable(Folders& f, const char* real, const std::string& why) {
+  const std::string realShown = shown(f, real);
   return {"The battery file " + realShown + " cannot be read by this user now (" + why +
               "), so the game cannot tell whether another program changed it since the game read it",
           realShown + ": unreadable (" + why + ")",
           "make " + realShown + " readable to this user again, and the game writes them to it at its next save, or "
           "plays on from them at its next start.",
-          ", and it was left as it is", batteryFor(real)};
+          ", and it was left as it is", batteryFor(f, real)};
 }
 
 // This user may not write in the game's folder: the saves are this user's
 // own, kept in the home folder.
-RescueWhy becauseNotOurs(const char* real) {
-  return {notOursSentence(), printable(folderNow().c_str()) + ": " + notOursForLog(),
-          "this copy plays on from them at its next start.", "", batteryFor(real)};
+RescueWhy becauseNotOurs(Folders& f, const char* real) {
+  return {notOursSentence(f), printable(folderNow(f).c_str()) + ": " + notOursForLog(f),
+          "this copy plays on from them at its next start.", "", batteryFor(f, real)};
 }
 
 const char* lockProblem(int err) {
@@ -323,42 +328,42 @@ std::string notSavedNote(const Lock& k) { return lockText({.what = LockSays::Not
 // The battery path holds no file (l.noFile says what it is): nothing there
 // is renamed or written. The rescue stands in for the name itself, which
 // takes the saves back once it is free.
-RescueWhy becauseNoFile(const SramSaveLook& l) {
-  const std::string path = shown(kBatteryName);
+RescueWhy becauseNoFile(Folders& f, const SramSaveLook& l) {
+  const std::string path = shown(f, kBatteryName);
   return {"Your saved games could not be written: " + path + " is " + l.noFile, path + ": " + l.noFile,
           "the game plays on from them at its next start, and writes them to " + path +
-              (othersAt(l.real.c_str()).empty() ? " once it is a file again"
-                                                 : " once it is no other user's " + othersAt(l.real.c_str())) +
+              (othersAt(f, l.real.c_str()).empty() ? " once it is a file again"
+                                                 : " once it is no other user's " + othersAt(f, l.real.c_str())) +
               "; nothing there was renamed or replaced.",
-          "", batteryFor(kBatteryName)};
+          "", batteryFor(f, kBatteryName)};
 }
 
 // The file at real was to be moved aside (why) and could not be (err): it
 // stays as it is, and the saves are kept in the home folder.
-RescueWhy becauseAsideRefused(const char* real, const char* why, int err) {
-  const std::string realShown = shown(real);
+RescueWhy becauseAsideRefused(Folders& f, const char* real, const char* why, int err) {
+  const std::string realShown = shown(f, real);
   return {"The battery file " + realShown + " could not be used (" + why + "), and it could not be moved aside (" +
               strerror(err) + ")",
           realShown + ": could not be moved aside (" + strerror(err) + ")",
           "the game plays on from them at its next start, and writes them to " + realShown + " once it can.",
-          ", so it was left as it is", batteryFor(real)};
+          ", so it was left as it is", batteryFor(f, real)};
 }
 
 // Setup's uninstall may have moved the folder into a folder of its own on
 // the way out, where it is removed: the battery file is named by the path
 // the game was started from, which the player knows and a new install
 // takes.
-static std::string keptOutName(Kept why, const char* real) {
-  return setupUninstalls(why) ? printable(batteryFor(real).c_str()) : shown(real);
+static std::string keptOutName(Folders& f, Kept why, const char* real) {
+  return setupUninstalls(why) ? printable(batteryFor(f, real).c_str()) : shown(f, real);
 }
 
 // A copy that may not write the battery file keeps its play in a rescue.
 // Where another copy may write the battery file meanwhile, the next start
 // weighs the two.
-RescueWhy becauseKeptOut(Kept why, const char* real) {
-  const std::string realShown = keptOutName(why, real);
+RescueWhy becauseKeptOut(Folders& f, Kept why, const char* real) {
+  const std::string realShown = keptOutName(f, why, real);
   return {"Your saved games could not be written to " + realShown + ": " + keptWhy(why),
-          realShown + ": not written, " + keptWhy(why), keptAfter(why, realShown), "", batteryFor(real)};
+          realShown + ": not written, " + keptWhy(why), keptAfter(why, realShown), "", batteryFor(f, real)};
 }
 
 // After an uninstall the game plays on only once it is installed there
@@ -457,11 +462,11 @@ std::string playOnStep(const std::string& own, const std::string& from) {
 // told whole; more are told in one paragraph, by their count and folder,
 // with the step that plays on from any of them (own: where this user's
 // saves go, "" when they have none). The game's output names each one.
-std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, const std::string& own) {
+std::string unrecordedRescuesNote(Folders& f, const std::vector<UnrecordedRescue>& all, const std::string& own) {
   if (all.empty()) return "";
   if (all.size() == 1) return all[0].paragraph;
   const size_t usable = (size_t)std::count_if(all.begin(), all.end(), [](const UnrecordedRescue& r) { return r.usable; });
-  std::string home = printable(homeNow().c_str());
+  std::string home = printable(homeNow(f).c_str());
   if (home.size() > 1 && home.back() == '/') home.pop_back();
   std::string text = "Your home folder " + home + " holds " + std::to_string(all.size()) +
                      " files of saved games with no record of the game's folder they are of (by an earlier version "
@@ -482,7 +487,7 @@ std::string unrecordedRescuesNote(const std::vector<UnrecordedRescue>& all, cons
 }
 
 // The home folder by the name it has now, with a trailing '/'.
-std::string homeNow() { return namedNow(homeFd(), homeFolder()); }
+std::string homeNow(Folders& f) { return namedNow(homeFd(f), homeFolder()); }
 
 bool setupUninstalls(Kept why) {
   return why == Kept::SetupUninstalls || why == Kept::LostToSetupUninstalling || setupPurges(why);

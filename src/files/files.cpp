@@ -22,8 +22,6 @@
 
 #include "files.h"
 
-char g_base[1024];
-
 bool outputReachesSomeone(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
@@ -36,8 +34,8 @@ bool outputReachesSomeone(int fd) {
   return poll(&p, 1, 0) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 
-bool basePath(char* out, size_t size, const char* name) {
-  int n = snprintf(out, size, "%s%s", g_base, name);
+bool basePath(Folders& folders, char* out, size_t size, const char* name) {
+  int n = snprintf(out, size, "%s%s", folders.base, name);
   return n >= 0 && (size_t)n < size;
 }
 
@@ -343,23 +341,17 @@ void releaseFolder(HeldFolder* held) {
   held->heldFor.clear();
 }
 
-namespace {
+// The folder folders.base names, held since it was first needed (at start).
+int baseFd(Folders& folders) { return holdFolder(&folders.baseHeld, folders.base[0] ? folders.base : "."); }
 
-// The folder g_base names, held since it was first needed (at start).
-HeldFolder g_baseHeld;
-
-}  // namespace
-
-int baseFd() { return holdFolder(&g_baseHeld, g_base[0] ? g_base : "."); }
-
-const char* baseProblem() {
-  baseFd();
-  return g_baseHeld.why.c_str();
+const char* baseProblem(Folders& folders) {
+  baseFd(folders);
+  return folders.baseHeld.why.c_str();
 }
 
-void baseRelease() { releaseFolder(&g_baseHeld); }
+void baseRelease(Folders& folders) { releaseFolder(&folders.baseHeld); }
 
-bool baseIsAnotherUsers() { return !folderOwnerOther(baseFd()).empty(); }
+bool baseIsAnotherUsers(Folders& folders) { return !folderOwnerOther(baseFd(folders)).empty(); }
 
 std::string folderOwnerOther(int fd) {
   struct stat st;
@@ -368,27 +360,27 @@ std::string folderOwnerOther(int fd) {
   return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
 }
 
-std::string othersOwner(const struct stat& st) {
+std::string othersOwner(Folders& f, const struct stat& st) {
   if (st.st_uid == geteuid() || st.st_uid == 0) return "";
   struct stat folder;
-  if (geteuid() == 0 && fstat(baseFd(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
+  if (geteuid() == 0 && fstat(baseFd(f), &folder) == 0 && folder.st_uid == st.st_uid) return "";
   const struct passwd* pw = getpwuid(st.st_uid);
   return pw && pw->pw_name ? printable(pw->pw_name) : "user " + std::to_string(st.st_uid);
 }
 
-std::string othersThingAt(int dirFd, const char* name, bool throughLink) {
+std::string othersThingAt(Folders& f, int dirFd, const char* name, bool throughLink) {
   struct stat st;
   if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
   const std::string what = S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode);
-  if (const std::string whose = othersOwner(st); !whose.empty()) return what + " of " + whose + "'s";
+  if (const std::string whose = othersOwner(f, st); !whose.empty()) return what + " of " + whose + "'s";
   if (!throughLink || !S_ISLNK(st.st_mode) || fstatat(dirFd, name, &st, 0) != 0) return "";
-  const std::string whose = othersOwner(st);
+  const std::string whose = othersOwner(f, st);
   return whose.empty() ? "" : std::string("a link to ") + (S_ISREG(st.st_mode) ? "a file" : noFileKind(st.st_mode)) +
                                   " of " + whose + "'s";
 }
 
-bool baseFolderUnreachable() {
-  int fd = baseFd();
+bool baseFolderUnreachable(Folders& f) {
+  int fd = baseFd(f);
   if (fd < 0) return false;
   struct stat held;
   if (fstat(fd, &held) != 0 || held.st_nlink == 0) return true;
@@ -566,13 +558,9 @@ bool renameNoReplaceAt(int dirFd, const char* from, const char* to) {
   return renameat(dirFd, from, dirFd, to) == 0;
 }
 
-// The temporary file takes its name from tempFor, so that one left by a
-// copy that was killed is one the next start knows to remove; put puts it
-// at path.
-static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size,
-                        bool (*put)(int dirFd, const char* tmp, const char* name), FileStepHook after) {
-  char tmp[1300];
-  int fd = createTempAt(dirFd, tempFor, tmp, sizeof tmp, 0666);
+bool writeTempFileAt(int dirFd, const char* tempFor, const void* data, size_t size, char* tmp, size_t tmpSize,
+                     FileStepHook after) {
+  int fd = createTempAt(dirFd, tempFor, tmp, tmpSize, 0666);
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (!f) {
@@ -592,9 +580,24 @@ static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const 
   ok = check(fflush(f) == 0) && ok;
   ok = check(fsync(fileno(f)) == 0) && ok;
   ok = check(fclose(f) == 0) && ok;
-  if (ok) afterFileStep(after, "a temporary file written");
-  if (ok) ok = check(put(dirFd, tmp, path));
   if (!ok) {
+    unlinkat(dirFd, tmp, 0);
+    errno = err;
+    return false;
+  }
+  afterFileStep(after, "a temporary file written");
+  return true;
+}
+
+// The temporary file takes its name from tempFor, so that one left by a
+// copy that was killed is one the next start knows to remove; put puts it
+// at path.
+static bool writeAtomic(int dirFd, const char* tempFor, const char* path, const void* data, size_t size,
+                        bool (*put)(int dirFd, const char* tmp, const char* name), FileStepHook after) {
+  char tmp[1300];
+  if (!writeTempFileAt(dirFd, tempFor, data, size, tmp, sizeof tmp, after)) return false;
+  if (!put(dirFd, tmp, path)) {
+    const int err = errno;
     unlinkat(dirFd, tmp, 0);
     errno = err;
     return false;
@@ -714,6 +717,17 @@ static bool removeIfStale(int dirFd, const char* shownDir, const std::string& en
   return true;
 }
 
+bool tempBeingWritten(int dirFd, const char* name) {
+  for (const std::string& entry : folderEntriesAt(dirFd)) {
+    const long pid = tempOwner(entry, name);
+    struct stat st;
+    if (pid > 0 && fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(st) &&
+        processRuns((pid_t)pid) && !tempIsOld(st))
+      return true;
+  }
+  return false;
+}
+
 int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names, int count) {
   int removed = 0;
   for (const std::string& entry : folderEntriesAt(dirFd))
@@ -721,8 +735,8 @@ int removeStaleTempsAt(int dirFd, const char* shownDir, const char* const* names
   return removed;
 }
 
-int removeStaleTemps(const char* const* names, int count) {
-  return removeStaleTempsAt(baseFd(), g_base, names, count);
+int removeStaleTemps(Folders& f, const char* const* names, int count) {
+  return removeStaleTempsAt(baseFd(f), f.base, names, count);
 }
 
 namespace {

@@ -15,34 +15,36 @@
 // scripts/setup knows them too.
 #include "player_copy.h"
 
-// The executable's folder with a trailing '/', or "" (set at start).
-extern char g_base[1024];
+// The game's folder and the folders held open (below): the calls that
+// reach a file through one, or name one, are handed them.
+struct Folders;
 
 // Whether what is written to fd reaches anyone: a terminal, a pipe, a socket
 // or a regular file does; a closed descriptor, /dev/null, a pipe whose reader
 // went away and a terminal whose other end was closed do not.
 bool outputReachesSomeone(int fd);
-// out = g_base + name; false when it does not fit (nothing is truncated).
-// For what is printed: the files themselves are reached through baseFd().
-bool basePath(char* out, size_t size, const char* name);
-// The game's folder (g_base), opened at the first call and held: every file
-// of the game is reached from it, never by its path again. -1 when it could
-// not be opened (baseProblem says why).
-int baseFd();
-const char* baseProblem();
-// Lets go of it (the next baseFd() opens g_base anew).
-void baseRelease();
+// out = the game's folder + name; false when it does not fit (nothing is
+// truncated).
+// For what is printed: the files themselves are reached through baseFd.
+bool basePath(Folders& folders, char* out, size_t size, const char* name);
+// The game's folder (Folders::base), opened at the first call and held in
+// folders: every file of the game is reached from it, never by its path
+// again. -1 when it could not be opened (baseProblem says why).
+int baseFd(Folders& folders);
+const char* baseProblem(Folders& folders);
+// Lets go of it (the next baseFd opens the game's folder anew).
+void baseRelease(Folders& folders);
 // This user's home folder: $HOME, else the user's entry, with a trailing
 // '/' ("" when none is known). homeFd holds it open as baseFd holds the
 // game's folder (one no name leads to any more is opened anew by its path);
 // -1 when it cannot be held, and homeProblem says why.
 std::string homeFolder();
-int homeFd();
-const char* homeProblem();
+int homeFd(Folders& folders);
+const char* homeProblem(Folders& folders);
 // The game's folder is another user's (folderOwnerOther): this user's
 // settings and log go to the home folder, under these names, and nothing of
 // the folder is written.
-bool baseIsAnotherUsers();
+bool baseIsAnotherUsers(Folders& folders);
 constexpr char HOME_SETTINGS_FILE[] = "qvz3-settings.ini";
 constexpr char HOME_LOG_FILE[] = "qvz3.log";
 // Whose the folder fd holds is when it is not this user's (as a player is
@@ -53,17 +55,17 @@ std::string folderOwnerOther(int fd);
 // is): a user's own, and for root (who plays as the folder's owner would)
 // its own and the owner's. Root's is no other player's: the player's own
 // start as root made it (or setup, for the player).
-std::string othersOwner(const struct stat& st);
+std::string othersOwner(Folders& folders, const struct stat& st);
 // What the name in dirFd holds when it is another player's, as a line says
 // it ("a file of bob's", "a link of user 4242's"), or, for a write that
 // goes through links (throughLink), where a link of the player's there
 // leads to another's file ("a link to a file of bob's"); "" when the name is
 // free or what would be replaced is the player's. A settings file or ROM of
 // another's is never replaced.
-std::string othersThingAt(int dirFd, const char* name, bool throughLink);
+std::string othersThingAt(Folders& folders, int dirFd, const char* name, bool throughLink);
 // The folder held is removed, or no longer reached by any name (its disk
 // was unmounted while the game held it): what is written there is lost.
-bool baseFolderUnreachable();
+bool baseFolderUnreachable(Folders& folders);
 // Opens the folder at path (relative to dirFd unless absolute) for use as
 // the dirFd of other calls. As root, one folder at a time: a link on the way
 // is followed only when no other user could have put or changed it (it is
@@ -79,6 +81,15 @@ struct HeldFolder {
 };
 int holdFolder(HeldFolder* held, const std::string& path);
 void releaseFolder(HeldFolder* held);
+// The folders the game's files are reached from, each held once first
+// needed: the game's folder (baseFd) and the home folder (homeFd). Whoever
+// calls holds them (the program's are the battery state's, sramFolders) and
+// hands them to each call that reaches a file through them.
+struct Folders {
+  // The executable's folder with a trailing '/', or "" (set at start).
+  char base[1024] = "";
+  HeldFolder baseHeld, homeHeld;
+};
 // Where the tests kill a copy at each moment of a sequence of writes: a
 // hook the writes below (and the battery file's steps) call after each step
 // that changes a file (a temporary file written, renamed onto its name, a
@@ -88,6 +99,12 @@ using FileStepHook = void (*)(const char* step);
 inline void afterFileStep(FileStepHook after, const char* step) {
   if (after) after(step);
 }
+// Writes data to a new temporary file named for tempFor ("<tempFor>.<pid>.tmp",
+// as removeStaleTemps knows them), flushed to disk and left there for the
+// caller to put in place; tmp receives its name. False with errno set, and
+// nothing left.
+bool writeTempFileAt(int dirFd, const char* tempFor, const void* data, size_t size, char* tmp, size_t tmpSize,
+                     FileStepHook after = nullptr);
 // Writes data to a new file "<path>.<pid>.tmp", flushes it to disk and
 // renames it over path, so a crash or a full disk leaves the previous file
 // intact. A path that is a symbolic link is written at the link's target.
@@ -168,7 +185,10 @@ bool removeOwnFileAt(int dirFd, const char* name);
 // it changed within TEMP_FRESH_SECONDS), nor anything but this user's own
 // regular file. Returns how many were removed.
 constexpr int TEMP_FRESH_SECONDS = 600;
-int removeStaleTemps(const char* const* names, int count);
+int removeStaleTemps(Folders& folders, const char* const* names, int count);
+// Whether a temporary file of name's stands in dirFd that a running copy
+// may be writing still (one removeStaleTemps would leave).
+bool tempBeingWritten(int dirFd, const char* name);
 // The names in the folder held open as dirFd ("." and ".." among them);
 // none when it cannot be listed.
 std::vector<std::string> folderEntriesAt(int dirFd);

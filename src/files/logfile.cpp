@@ -85,8 +85,8 @@ namespace {
 // whole name): its first line says why it is kept there. Where the home
 // folder's is another user's too, there is no log, said on standard error
 // with both names where tell is.
-void logInHome(bool fresh, const std::string& shown, const std::string& taken, bool tell) {
-  const int home = homeFd();
+void logInHome(Folders& f, bool fresh, const std::string& shown, const std::string& taken, bool tell) {
+  const int home = homeFd(f);
   const std::string there = homeFolder() + HOME_LOG_FILE;
   if (home < 0 || !openLogFile(home, HOME_LOG_FILE, fresh)) {
     if (!tell) return;
@@ -107,24 +107,26 @@ void logInHome(bool fresh, const std::string& shown, const std::string& taken, b
 // The game's log, as openGameLog has it; where there is none to write
 // because another user's things hold its names, that is said on standard
 // error where tell is.
-static void pointAtGameLog(bool fresh, bool playing, bool tell) {
+static void pointAtGameLog(Folders& f, bool fresh, bool playing, bool tell) {
   // Another user's folder is its owner's for every file: this user's log is
   // kept in the home folder, new at each play.
-  if (baseIsAnotherUsers()) {
-    if (homeFd() < 0 || openLogFile(homeFd(), HOME_LOG_FILE, playing)) return;
-    if (const std::string taken = othersAt(homeFd(), HOME_LOG_FILE); !taken.empty() && tell)
+  if (baseIsAnotherUsers(f)) {
+    if (homeFd(f) < 0 || openLogFile(homeFd(f), HOME_LOG_FILE, playing)) return;
+    if (const std::string taken = othersAt(homeFd(f), HOME_LOG_FILE); !taken.empty() && tell)
       fprintf(stderr, "%s: %s, left as it is; no log is written\n",
               printable((homeFolder() + HOME_LOG_FILE).c_str()).c_str(), taken.c_str());
     return;
   }
-  if (openLogFile(baseFd(), LOG_FILE, fresh) || baseFd() < 0) return;
+  if (openLogFile(baseFd(f), LOG_FILE, fresh) || baseFd(f) < 0) return;
   // Not written for being another user's: the player's own log instead.
-  if (const std::string taken = othersAt(baseFd(), LOG_FILE); !taken.empty())
-    logInHome(fresh, std::string(g_base) + LOG_FILE, taken, tell);
+  if (const std::string taken = othersAt(baseFd(f), LOG_FILE); !taken.empty())
+    logInHome(f, fresh, std::string(f.base) + LOG_FILE, taken, tell);
 }
 
-void openGameLog(bool fresh, bool playing) { pointAtGameLog(fresh, playing, true); }
+void openGameLog(Folders& f, bool fresh, bool playing) { pointAtGameLog(f, fresh, playing, true); }
 
-void reopenGameLog() { pointAtGameLog(false, false, false); }
+void reopenGameLog(Folders& f) { pointAtGameLog(f, false, false, false); }
 
-bool gameLogInHome() { return baseIsAnotherUsers() || (baseFd() >= 0 && !othersAt(baseFd(), LOG_FILE).empty()); }
+bool gameLogInHome(Folders& f) {
+  return baseIsAnotherUsers(f) || (baseFd(f) >= 0 && !othersAt(baseFd(f), LOG_FILE).empty());
+}

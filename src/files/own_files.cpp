@@ -95,10 +95,10 @@ struct Lister {
   }
 };
 
-void listFolder(Lister& l) {
-  const int dir = baseFd();
+void listFolder(Folders& f, Lister& l) {
+  const int dir = baseFd(f);
   auto add = [&](OwnKind kind, const char* name, const std::string& words) {
-    l.add(dir, g_base + std::string(name), name, kind, words);
+    l.add(dir, f.base + std::string(name), name, kind, words);
   };
   add(OwnKind::Player, BATTERY_FILE, "the saved games");
   for (const std::string& name : setAside(dir))
@@ -120,6 +120,19 @@ void listHomeRescue(Lister& l, const SramHomeRescue& r, const std::string& folde
   std::string leftWords;
   const bool recordThere = lookAt(AT_FDCWD, r.record.c_str(), &leftWords);
   if (recordThere && !leftWords.empty()) l.left.push_back({OwnKind::Left, r.record, leftWords});
+  if (r.path.empty()) {
+    // A record with no rescue beside it: the next start removes it, and so
+    // does a purge where it names this folder by its path (it holds no saves
+    // to weigh).
+    if (!recordThere || !leftWords.empty()) return;
+    const bool ours = r.recordOf == SramRescueOf::ThisFolder || r.recordOf == SramRescueOf::NotAsRecorded;
+    (ours ? l.own : l.left)
+        .push_back({ours ? OwnKind::Player : OwnKind::Left, r.record,
+                    ours ? "the record of a rescue of " + folder + " that is not there (a save or its removal was cut off)"
+                         : "the record of a rescue of another folder that is not there; left as it is, for a start "
+                           "of the game to remove"});
+    return;
+  }
   if (r.of == SramRescueOf::NotAsRecorded) {
     // Named by this folder's path, but beside a battery file that does not
     // hold what that one held: maybe another folder's at the same path.
@@ -140,21 +153,21 @@ void listHomeRescue(Lister& l, const SramHomeRescue& r, const std::string& folde
     l.own.push_back({OwnKind::Player, r.record, "which folder the saved games in " + printable(r.path.c_str()) + " are of"});
 }
 
-void listHome(Lister& l) {
-  std::string folder = printable(g_base);
+void listHome(Folders& f, Lister& l) {
+  std::string folder = printable(f.base);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // The log kept there for this folder; only as a regular file of this
   // user's, as every name.
-  if (gameLogInHome())
-    l.add(homeFd(), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
+  if (gameLogInHome(f))
+    l.add(homeFd(f), homeFolder() + HOME_LOG_FILE, HOME_LOG_FILE, OwnKind::Game,
           "the game's log, kept in the home folder for " + folder);
-  for (const SramHomeRescue& r : sramHomeRescues()) listHomeRescue(l, r, folder);
+  for (const SramHomeRescue& r : sramHomeRescues(f)) listHomeRescue(l, r, folder);
 }
 
-Lister listAll() {
+Lister listAll(Folders& f) {
   Lister l;
-  listFolder(l);
-  listHome(l);
+  listFolder(f, l);
+  listHome(f, l);
   return l;
 }
 
@@ -170,17 +183,17 @@ bool print(FILE* out, const std::vector<OwnFile>& files) {
 
 }  // namespace
 
-std::vector<OwnFile> ownFiles() { return listAll().own; }
+std::vector<OwnFile> ownFiles(Folders& f) { return listAll(f).own; }
 
-std::vector<OwnFile> leftFiles() { return listAll().left; }
+std::vector<OwnFile> leftFiles(Folders& f) { return listAll(f).left; }
 
-bool printOwnFiles(FILE* out) {
+bool printOwnFiles(Folders& f, FILE* out) {
   const char* left = getenv(LIST_LEFT_VARIABLE);
-  return left && !strcmp(left, "1") ? printGameNames(out) : print(out, ownFiles());
+  return left && !strcmp(left, "1") ? printGameNames(f, out) : print(out, ownFiles(f));
 }
 
-bool printGameNames(FILE* out) {
-  Lister l = listAll();
+bool printGameNames(Folders& f, FILE* out) {
+  Lister l = listAll(f);
   l.own.insert(l.own.end(), l.left.begin(), l.left.end());
   return print(out, l.own);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct Folders;
+
 // What becomes of a file at an uninstall: the player's own (saved games,
 // settings, the ROM, the saves kept in the home folder) stays unless a
 // purge is asked for; the game's own (its log) goes. Anything else at one of
@@ -25,10 +27,10 @@ struct OwnFile {
 // The files there are now, the folder's first, then those in the home
 // folder: only regular files of this user's, under the names the game gives
 // them; needs the game's folder held (baseFd).
-std::vector<OwnFile> ownFiles();
+std::vector<OwnFile> ownFiles(Folders& folders);
 // What is at those names and is not the player's own (kind Left), with what
 // it is and whose.
-std::vector<OwnFile> leftFiles();
+std::vector<OwnFile> leftFiles(Folders& folders);
 
 // Whether name is one the game gives a battery file set aside with suffix
 // (OLDER_SUFFIX, ASIDE_SUFFIX): the bare suffix, a number 2 to ASIDE_NAMES_MAX, or the
@@ -45,7 +47,7 @@ std::string notOwnWords(const struct stat& st);
 // environment, as printGameNames: an earlier setup, which removes every
 // entry it is given, never sets it.
 constexpr char LIST_LEFT_VARIABLE[] = "QVZ3_LIST_LEFT";
-bool printOwnFiles(FILE* out);
+bool printOwnFiles(Folders& folders, FILE* out);
 // The own files followed by what else is at the game's names, KIND "left",
 // never to be removed.
-bool printGameNames(FILE* out);
+bool printGameNames(Folders& folders, FILE* out);

@@ -13,14 +13,8 @@
 #include "files.h"
 #include "settings.h"
 
-int g_cfgPort = NET_DEFAULT_PORT;
-int g_cfgDelay = NET_DEFAULT_DELAY;
-char g_lastHost[64];
-
-void cfgDefaults() {
-  g_cfgPort = NET_DEFAULT_PORT;
-  g_cfgDelay = NET_DEFAULT_DELAY;
-  g_lastHost[0] = 0;
+void cfgDefaults(OnlineSettings& settings) {
+  settings = OnlineSettings{};
   controls_choose(0, SRC_AUTO, 0);
   controls_choose(1, SRC_AUTO, 0);
 }
@@ -73,12 +67,12 @@ NetNumber netNumberNamed(const char* name) {
   return NetNumber::None;
 }
 
-void setNetNumber(NetNumber which, const std::string& value) {
+void setNetNumber(OnlineSettings& settings, NetNumber which, const std::string& value) {
   int n = 0;
   if (which == NetNumber::Port && net_port_number(value.c_str(), &n)) {
-    g_cfgPort = n;
+    settings.port = n;
   } else if (which == NetNumber::Delay && net_delay_number(value.c_str(), &n)) {
-    g_cfgDelay = n;
+    settings.delay = n;
   } else if (which == NetNumber::Port) {
     printf("settings.ini: net_port \"%s\" is not a port number (%d to %d); ignored\n", shownValue(value).c_str(),
            NET_MIN_PORT, NET_MAX_PORT);
@@ -88,7 +82,7 @@ void setNetNumber(NetNumber which, const std::string& value) {
   }
 }
 
-void cfgLine(const char* line) {
+void cfgLine(OnlineSettings& settings, const char* line) {
   int num = 0, end = -1;
   char text[64];
   if (sscanf(line, " player%d =%n", &num, &end) == 1 && end >= 0) {
@@ -97,12 +91,12 @@ void cfgLine(const char* line) {
   }
   end = -1;
   if (sscanf(line, " last_host = %63[^ ;\r\n]%n", text, &end) == 1) {
-    if (endsHere(line, end, " ;\r\n")) snprintf(g_lastHost, sizeof g_lastHost, "%s", text);
+    if (endsHere(line, end, " ;\r\n")) snprintf(settings.lastHost, sizeof settings.lastHost, "%s", text);
     return;
   }
   end = -1;
   if (sscanf(line, " %63[a-z_] =%n", text, &end) == 1 && end >= 0)
-    setNetNumber(netNumberNamed(text), valueAt(line + end));
+    setNetNumber(settings, netNumberNamed(text), valueAt(line + end));
 }
 
 // Longer than any line the file can usefully hold; such a line is ignored.
@@ -128,58 +122,57 @@ struct SettingsPlace {
 // settings.ini, unless the folder is another user's or that name holds
 // another user's thing (why: what it holds), which is never replaced; the
 // home folder's then.
-static SettingsPlace ownPlace(std::string* why = nullptr) {
-  const bool foreign = baseIsAnotherUsers();
-  const std::string theirs = foreign ? "" : othersThingAt(baseFd(), SETTINGS_FILE, true);
+static SettingsPlace ownPlace(Folders& f, std::string* why = nullptr) {
+  const bool foreign = baseIsAnotherUsers(f);
+  const std::string theirs = foreign ? "" : othersThingAt(f, baseFd(f), SETTINGS_FILE, true);
   if (why) *why = theirs;
-  if (!foreign && theirs.empty()) return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), ""};
-  return {homeFd(), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
-          homeFd() >= 0 ? othersThingAt(homeFd(), HOME_SETTINGS_FILE, true) : ""};
+  if (!foreign && theirs.empty()) return {baseFd(f), SETTINGS_FILE, f.base + std::string(SETTINGS_FILE), ""};
+  return {homeFd(f), HOME_SETTINGS_FILE, homeFolder() + HOME_SETTINGS_FILE,
+          homeFd(f) >= 0 ? othersThingAt(f, homeFd(f), HOME_SETTINGS_FILE, true) : ""};
 }
 
-// The place last read from, as the messages name it.
-static std::string g_settingsShown;
-static std::string shownPath() { return printable(g_settingsShown.c_str()); }
+// The place, as the messages name it.
+static std::string shownPath(const SettingsPlace& place) { return printable(place.shown.c_str()); }
 
 // Where the settings are read from at start: this user's own place, or
 // while the home folder holds no settings of this user's, the folder's
 // settings.ini of another user's install (its owner's, where the install
 // starts from). Another user's thing at settings.ini in this user's own
 // folder is not read either.
-static SettingsPlace readPlace() {
+static SettingsPlace readPlace(Folders& f) {
   std::string folderTheirs;
-  SettingsPlace place = ownPlace(&folderTheirs);
+  SettingsPlace place = ownPlace(f, &folderTheirs);
   struct stat st;
-  const bool noneAtHome = place.dir >= 0 && place.dir != baseFd() &&
+  const bool noneAtHome = place.dir >= 0 && place.dir != baseFd(f) &&
                           fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
   if (!noneAtHome) return place;
-  return {baseFd(), SETTINGS_FILE, g_base + std::string(SETTINGS_FILE), folderTheirs};
+  return {baseFd(f), SETTINGS_FILE, f.base + std::string(SETTINGS_FILE), folderTheirs};
 }
 
 // Another user's settings read as this user's are none of this user's: the
 // file opened is looked at itself, whatever led to it.
-static std::string othersFile(FILE* f) {
+static std::string othersFile(Folders& folders, FILE* f) {
   struct stat st;
   if (!f || fstat(fileno(f), &st) != 0) return "";
-  const std::string whose = othersOwner(st);
+  const std::string whose = othersOwner(folders, st);
   return whose.empty() ? "" : "a file of " + whose + "'s";
 }
 
 // Each line of the file f is read as a setting. Lines are read whole,
 // whatever their length, so the tail of a long line is never taken for a
 // line of its own; a line holding a NUL byte is not text and is ignored.
-static void readLines(FILE* f) {
+static void readLines(OnlineSettings& settings, const SettingsPlace& place, FILE* f) {
   std::string line;
   bool usable = true;
   for (long read = 0;; read++) {
     int c = getc(f);
     if (read == kMaxRead && c != EOF) {
       // The line cut off here is not taken for a whole one.
-      printf("%s: only the first %ld bytes are read\n", shownPath().c_str(), kMaxRead);
+      printf("%s: only the first %ld bytes are read\n", shownPath(place).c_str(), kMaxRead);
       break;
     }
     if (c == EOF || c == '\n') {
-      if (usable && !line.empty()) cfgLine(line.c_str());
+      if (usable && !line.empty()) cfgLine(settings, line.c_str());
       if (c == EOF) break;
       line.clear();
       usable = true;
@@ -190,52 +183,51 @@ static void readLines(FILE* f) {
   }
 }
 
-void cfgLoad() {
+void cfgLoad(Folders& folders, OnlineSettings& settings) {
   char why[128];
-  SettingsPlace place = readPlace();
-  g_settingsShown = place.shown;
+  SettingsPlace place = readPlace(folders);
   // The owner's settings.ini of another user's install is read as the
   // install's; anything else of another user's is not.
-  const bool installs = place.dir == baseFd() && baseIsAnotherUsers();
+  const bool installs = place.dir == baseFd(folders) && baseIsAnotherUsers(folders);
   FILE* f = place.dir >= 0 && place.theirs.empty() ? openRegularFileAt(place.dir, place.name.c_str(), why, sizeof why)
                                                    : nullptr;
-  if (!installs && place.theirs.empty()) place.theirs = othersFile(f);
+  if (!installs && place.theirs.empty()) place.theirs = othersFile(folders, f);
   if (!place.theirs.empty()) {
     if (f) fclose(f);
-    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath().c_str(),
+    printf("%s: %s, left as it is and not read; the settings start from their defaults\n", shownPath(place).c_str(),
            place.theirs.c_str());
     return;
   }
   if (!f) return;
-  readLines(f);
+  readLines(settings, place, f);
   fclose(f);
 }
 
 // Tells why the settings could not be written at place (err).
-static void tellUnwritten(const SettingsPlace& place, int err) {
+static void tellUnwritten(Folders& f, const SettingsPlace& place, int err) {
   // Not put in place of what came there since it was looked at: another
   // user's thing, or a folder.
-  const std::string came = err == EEXIST && place.dir != baseFd() ? othersThingAt(place.dir, place.name.c_str(), true)
-                                                                  : "";
+  const std::string came =
+      err == EEXIST && place.dir != baseFd(f) ? othersThingAt(f, place.dir, place.name.c_str(), true) : "";
   if (!came.empty()) {
-    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath(place).c_str(),
            came.c_str());
     return;
   }
   struct stat st;
   if (err == EEXIST && fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
     err = EISDIR;
-  printf("can't write %s (%s)\n", shownPath().c_str(), fileProblem(err));
+  printf("can't write %s (%s)\n", shownPath(place).c_str(), fileProblem(err));
 }
 
-bool cfgSave(FileStepHook after) {
+bool cfgSave(Folders& f, const OnlineSettings& settings, FileStepHook after) {
   char p1[32], p2[32];
   controls_toText(0, p1, sizeof p1);
   controls_toText(1, p2, sizeof p2);
   // Only the part of the address that reads back: a blank, ';' or line end in
   // it would otherwise end the value or start a line of its own.
   char host[64];
-  snprintf(host, sizeof host, "%.*s", (int)strcspn(g_lastHost, " \t;\r\n"), g_lastHost);
+  snprintf(host, sizeof host, "%.*s", (int)strcspn(settings.lastHost, " \t;\r\n"), settings.lastHost);
   char text[600];
   int n = snprintf(text, sizeof text,
                    "%s\n"
@@ -244,24 +236,23 @@ bool cfgSave(FileStepHook after) {
                    "last_host = %s\n"
                    "player1 = %s      ; auto (keyboard + first free controller), keyboard, controller N\n"
                    "player2 = %s      ; auto (next free controller), keyboard, controller N\n",
-                   SETTINGS_HEADER, g_cfgPort, g_cfgDelay, host, p1, p2);
+                   SETTINGS_HEADER, settings.port, settings.delay, host, p1, p2);
   std::string theirs;
-  const SettingsPlace place = ownPlace(&theirs);
-  g_settingsShown = place.shown;
-  const std::string folderShown = printable((g_base + std::string(SETTINGS_FILE)).c_str());
+  const SettingsPlace place = ownPlace(f, &theirs);
+  const std::string folderShown = printable((f.base + std::string(SETTINGS_FILE)).c_str());
   if (!place.theirs.empty()) {
     // Neither name is the player's to write: the settings are the ones in
     // memory, for this run.
     if (!theirs.empty()) printf("%s: %s, left as it is\n", folderShown.c_str(), theirs.c_str());
-    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath().c_str(),
+    printf("%s: %s, left as it is; the settings are kept only until the game ends\n", shownPath(place).c_str(),
            place.theirs.c_str());
     return false;
   }
   if (!theirs.empty())
     printf("%s: %s, left as it is; the settings are kept in %s instead\n", folderShown.c_str(), theirs.c_str(),
-           shownPath().c_str());
+           shownPath(place).c_str());
   if (place.dir < 0) {
-    printf("can't write %s (%s)\n", shownPath().c_str(), place.dir == baseFd() ? baseProblem() : homeProblem());
+    printf("can't write %s (%s)\n", shownPath(place).c_str(), place.dir == baseFd(f) ? baseProblem(f) : homeProblem(f));
     return false;
   }
   // This user's own file is written at its name itself: a link of this
@@ -269,10 +260,10 @@ bool cfgSave(FileStepHook after) {
   // there since it was looked at stays.
   const bool fits = n >= 0 && n < (int)sizeof text;
   const bool written =
-      fits && (place.dir == baseFd() ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n, after)
+      fits && (place.dir == baseFd(f) ? writeFileAtomicAt(place.dir, SETTINGS_FILE, text, (size_t)n, after)
                                      : writeFileAtomicOwn(place.dir, place.name.c_str(), text, (size_t)n, after));
   if (!written) {
-    tellUnwritten(place, fits ? errno : ENAMETOOLONG);
+    tellUnwritten(f, place, fits ? errno : ENAMETOOLONG);
     return false;
   }
   return true;

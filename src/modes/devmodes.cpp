@@ -15,6 +15,7 @@
 #include "bot.h"
 #include "cpu.h"
 #include "dsp.h"
+#include "battery.h"
 #include "files.h"
 #include "frame.h"
 #include "modes.h"
@@ -195,7 +196,8 @@ const uint32_t WAV_RATES[3] = {48000, 48000, 32040};
 // Each capture's file made in build/ of the game's folder held since the
 // start, its header written; false (every file closed) when one cannot be.
 bool openCaptures(WavFile (&wav)[3]) {
-  int build = baseFd() >= 0 ? openFolderAt(baseFd(), "build", nullptr, 0) : -1;
+  const int base = baseFd(sramFolders());
+  int build = base >= 0 ? openFolderAt(base, "build", nullptr, 0) : -1;
   bool ok = build >= 0;
   for (int i = 0; i < 3; i++) {
     wav[i].rate = WAV_RATES[i];
@@ -242,8 +244,8 @@ void reportCaptures(const Snes* snes, uint32_t frames, const WavFile (&wav)[3]) 
   double realPerFrame = perFrame > 0 ? 32040 / (21477272.7 / perFrame) : 0;
   printf("%u video frames in %u runFrame calls; per video frame: %.1f master cycles (real NTSC ~357366), %.3f S-DSP samples (real %.3f)\n",
          snes->frames, frames, perFrame, rawPerFrame, realPerFrame);
-  const std::string old = std::string(g_base) + "build/" + WAV_NAMES[WAV_OLD];
-  const std::string fresh = std::string(g_base) + "build/" + WAV_NAMES[WAV_NEW];
+  const std::string old = std::string(sramFolders().base) + "build/" + WAV_NAMES[WAV_OLD];
+  const std::string fresh = std::string(sramFolders().base) + "build/" + WAV_NAMES[WAV_NEW];
   printf("wrote %s (%u samples) and %s (%u samples, %.2f per frame)\n", old.c_str(), frames * 800, fresh.c_str(),
          wav[WAV_NEW].frames, frames ? (double)wav[WAV_NEW].frames / frames : 0.0);
 }

@@ -10,12 +10,14 @@
 
 #include "lan.h"
 #include "online.h"
+#include "battery.h"
 #include "settings.h"
 #include "snes.h"
 
 const char* g_netHost;
 const char* g_netJoin;
 int g_netDelay;
+OnlineSettings g_settings;
 
 // ---------------------------------------------------------------- start-up
 
@@ -31,7 +33,7 @@ static Net g_net;
 // Hosting on the port asked for (the settings' when none was): nothing to
 // tell, or why not.
 static void hostGame(char* fail, size_t failSize) {
-  int port = g_cfgPort;
+  int port = g_settings.port;
   if (g_netHost[0] && !net_port_number(g_netHost, &port))
     snprintf(fail, failSize, "Could not host: \"%.32s\" is not a port number (%d to %d).\nPlaying offline.",
              g_netHost, NET_MIN_PORT, NET_MAX_PORT);
@@ -58,8 +60,8 @@ static void joinGame(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_
   if (!joined) return net_join_failure_text(&g_net, g_netJoin, fail, failSize);
   if (hidden) return;
   char port[64];
-  net_split_address(g_netJoin, g_lastHost, sizeof g_lastHost, port, sizeof port);  // the address without its port
-  cfgSave();
+  net_split_address(g_netJoin, g_settings.lastHost, sizeof g_settings.lastHost, port, sizeof port);  // the address without its port
+  cfgSave(sramFolders(), g_settings);
 }
 
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "cpu.h"
+#include "settings.h"
 
 struct Snes;
 struct SDL_Window;
@@ -15,6 +16,9 @@ struct SDL_Window;
 extern const char* g_netHost;    // --host value, "" without one
 extern const char* g_netJoin;    // --join value
 extern int g_netDelay;           // --delay
+// The program's settings.ini values, which start-up reads and the menus and
+// a join change and write (settings.h).
+extern OnlineSettings g_settings;
 
 // ---- start-up ----
 void onlineSetLoopback(bool on);       // net_loopback_only, lan_loopback_only

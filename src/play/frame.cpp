@@ -18,6 +18,7 @@
 #include "audio.h"
 #include "bot.h"
 #include "dsp.h"
+#include "battery.h"
 #include "files.h"
 #include "ppu.h"
 #include "rc_runtime.h"
@@ -25,6 +26,7 @@
 #include "snes.h"
 
 const char* g_shotTag = "run";
+uint8_t* g_rom;
 
 Snes* newSnes() {
   Snes* snes = snes_init();
@@ -102,10 +104,11 @@ void saveShot(Snes* snes, uint32_t frame) {
   char name[32];
   snprintf(name, sizeof name, "f%06u.bmp", frame);
   const std::string folder = std::string("build/shots_") + g_shotTag;
-  const std::string path = g_base + folder + "/" + name;
+  const std::string path = sramFolders().base + folder + "/" + name;
   // A new file in place of whatever holds the name (never written through),
   // in the folder reached from the game's folder held since the start.
-  int dir = baseFd() >= 0 ? openFolderAt(baseFd(), folder.c_str(), nullptr, 0) : -1;
+  const int base = baseFd(sramFolders());
+  int dir = base >= 0 ? openFolderAt(base, folder.c_str(), nullptr, 0) : -1;
   int fd = dir >= 0 ? createReplacingAt(dir, name, 0666) : -1;
   if (dir >= 0) close(dir);
   FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
@@ -121,7 +124,7 @@ void saveShot(Snes* snes, uint32_t frame) {
     for (int i = 0; i < toldCount; i++) known = known || !strcmp(told[i], g_shotTag);
     if (!known && toldCount < 8) {
       told[toldCount++] = g_shotTag;
-      const std::string shown = g_base + folder;
+      const std::string shown = sramFolders().base + folder;
       struct stat st;
       if (stat(shown.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         printf("no screenshots: the folder %s/ does not exist\n", shown.c_str());
@@ -144,12 +147,12 @@ int rs_pull(Resampler* rs, Snes* snes, double ratio, int16_t* out, int maxOut) {
 bool writeCoverageList(const char* kind, char* path, size_t pathSize, char* why, size_t whySize) {
   char name[64];
   snprintf(name, sizeof name, "%s_%u.txt", kind, (unsigned)time(nullptr));
-  snprintf(path, pathSize, "%scoverage/%s", g_base, name);
-  if (baseFd() < 0) {
-    snprintf(why, whySize, "%s", baseProblem());
+  snprintf(path, pathSize, "%scoverage/%s", sramFolders().base, name);
+  if (baseFd(sramFolders()) < 0) {
+    snprintf(why, whySize, "%s", baseProblem(sramFolders()));
     return false;
   }
-  int dir = openFolderAt(baseFd(), "coverage", why, whySize);
+  int dir = openFolderAt(baseFd(sramFolders()), "coverage", why, whySize);
   if (dir < 0) return false;
   covWriteAt(dir, name, path);
   close(dir);

@@ -12,6 +12,9 @@
 struct Snes;
 struct SDL_Window;
 
+// The accepted image the machines are made from (ROM_SIZE bytes), which
+// the program read (romfile.h).
+extern uint8_t* g_rom;
 // The machine of a mode from g_rom; a refused image ends the process with
 // status 1.
 Snes* newSnes();

@@ -253,7 +253,7 @@ void chooseController(Loop* l, int player, int choice) {
   else if (choice == 1) controls_choose(player, SRC_KEYBOARD, 0);
   else controls_choose(player, SRC_PAD, choice - 2);
   menuRefreshControllers(l->menu);
-  if (!l->hidden) cfgSave();
+  if (!l->hidden) cfgSave(sramFolders(), g_settings);
 }
 
 // The events of a pass; returns the menu's command among them (the last
@@ -552,7 +552,8 @@ void writeCoverage(bool hidden) {
   if (hidden || g_covNew <= 0) return;
   char path[1200], why[600];
   if (!writeCoverageList("play", path, sizeof path, why, sizeof why) && errno == LINK_UNTRUSTED)
-    printf("coverage not written: %scoverage is %s\n", printable(g_base).c_str(), fileProblem(LINK_UNTRUSTED));
+    printf("coverage not written: %scoverage is %s\n", printable(sramFolders().base).c_str(),
+           fileProblem(LINK_UNTRUSTED));
 }
 
 void closeAll(const Loop& l, const Video& v, const Sound& s) {

@@ -14,6 +14,8 @@
 
 #include "files.h"
 #include "platform.h"
+#include "online_glue.h"
+#include "battery.h"
 #include "settings.h"
 
 bool mp_boxes_enabled = true;
@@ -292,17 +294,17 @@ void choiceArgs(const mp_choice* c, char* args, size_t size) {
   if (cap == 0) return;
   args[0] = 0;
   if (c->mode == MENU_HOST) {
-    g_cfgPort = c->port;
-    g_cfgDelay = c->delay;
+    g_settings.port = c->port;
+    g_settings.delay = c->delay;
     snprintf(args, cap, "--host %d --delay %d", c->port, c->delay);
   } else if (c->mode == MENU_JOIN) {
-    snprintf(g_lastHost, 64, "%s", c->addr);
+    snprintf(g_settings.lastHost, 64, "%s", c->addr);
     if (strchr(c->addr, ':'))
       snprintf(args, cap, "--join %s", c->addr);
     else
       snprintf(args, cap, "--join %s:%d", c->addr, c->port);
   }
-  cfgSave();
+  cfgSave(sramFolders(), g_settings);
 }
 
 std::vector<std::string> mp_relaunch_argv(const char* args) {

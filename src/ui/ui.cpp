@@ -62,7 +62,7 @@ int askRom(std::string* path) {
   char text[1600];
   snprintf(text, sizeof text,
            "Quillmoor 3 needs your own game ROM.\n\nCopy your Quillmoor 3 (USA) ROM file into\n%s\nas \"%s\" and start the game again.",
-           printable(g_base).c_str(), kRomName);
+           printable(sramFolders().base).c_str(), kRomName);
   return nativeBox(SDL_MESSAGEBOX_INFORMATION, "Quillmoor 3", text, nullptr) ? 0 : -1;
 #endif
 }
@@ -89,7 +89,7 @@ void startDialog(bool join) {
 #ifdef QVZ_WITH_MPMENU
   static char texts[200];  // outlives the start-up: g_netHost or g_netJoin point here
   mp_choice c{};
-  if (mp_dialog(nullptr, join, g_cfgPort, g_cfgDelay, g_lastHost, &c) != 1) return;
+  if (mp_dialog(nullptr, join, g_settings.port, g_settings.delay, g_settings.lastHost, &c) != 1) return;
   char args[200];
   choiceArgs(&c, args, sizeof args);
   if (c.mode == MENU_HOST) {
@@ -137,7 +137,7 @@ void menuPostTestCmd(MenuBar* m, int player, int choice) {
 }
 bool menuDialog(SDL_Window* owner, bool join, char* args, size_t size) {
   mp_choice c{};
-  if (mp_dialog(owner, join, g_cfgPort, g_cfgDelay, g_lastHost, &c) != 1) return false;
+  if (mp_dialog(owner, join, g_settings.port, g_settings.delay, g_settings.lastHost, &c) != 1) return false;
   choiceArgs(&c, args, size);
   return true;
 }

@@ -30,6 +30,7 @@
 #include "online_glue.h"
 #include "options.h"
 #include "play.h"
+#include "battery.h"
 #include "settings.h"
 #include "files.h"
 #include "../support/temp_dir.h"
@@ -677,19 +678,19 @@ TEST(MissingDevices, WithoutADisplayTheGameSaysSoAndEnds) {
 TEST(SettingsFile, ABigSettingsFileIsReadOnlyAsFarAsTheCap) {
   std::string tmpl = tempTemplate("set");
   std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
-  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
   std::string path = dir + "settings.ini";
   writeBytes(path, std::vector<uint8_t>{'n', 'e', 't', '_', 'p', 'o', 'r', 't', ' ', '=', ' ', '6', '0', '0', '1', '\n'});
   ASSERT_EQ(truncate(path.c_str(), 300L << 20), 0);  // 300 MB, a hole after the first line
-  cfgDefaults();
+  cfgDefaults(g_settings);
   testing::internal::CaptureStdout();
-  double s = threadCpuSecondsOf([] { cfgLoad(); });
+  double s = threadCpuSecondsOf([] { cfgLoad(sramFolders(), g_settings); });
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(g_cfgPort, 6001);
+  EXPECT_EQ(g_settings.port, 6001);
   EXPECT_LT(s, 0.3) << "processor seconds";
   EXPECT_EQ(out, path + ": only the first 1048576 bytes are read\n");
-  cfgDefaults();
-  g_base[0] = 0;
+  cfgDefaults(g_settings);
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "online_glue.h"
 #include "options.h"
 #include "play.h"
+#include "battery.h"
 #include "settings.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
@@ -188,18 +189,18 @@ TEST(Settings, ReadsWhatMatchesAndIgnoresTheRest) {
     SCOPED_TRACE(c.text ? c.text : "(no file)");
     remove((dir + "settings.ini").c_str());
     if (c.text) writeFile(dir + "settings.ini", c.text);
-    cfgDefaults();
-    cfgLoad();
-    EXPECT_EQ(g_cfgPort, c.port);
-    EXPECT_EQ(g_cfgDelay, c.delay);
-    EXPECT_STREQ(g_lastHost, c.host);
+    cfgDefaults(g_settings);
+    cfgLoad(sramFolders(), g_settings);
+    EXPECT_EQ(g_settings.port, c.port);
+    EXPECT_EQ(g_settings.delay, c.delay);
+    EXPECT_STREQ(g_settings.lastHost, c.host);
     for (int p = 0; p < 2; p++) {
       const InputSource& want = p ? c.p2 : c.p1;
       EXPECT_EQ(g_playerInput[p].kind, want.kind) << "player " << p + 1;
       EXPECT_EQ(g_playerInput[p].pad, want.pad) << "player " << p + 1;
     }
   }
-  cfgDefaults();
+  cfgDefaults(g_settings);
 }
 
 TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
@@ -228,14 +229,14 @@ TEST(Settings, LinesAreReadWholeAndValuesThatDoNotFitFallBack) {
     SCOPED_TRACE(c.text.substr(0, 80));
     writeFile(dir + "settings.ini", c.text);
     ASSERT_EQ(readFile(dir + "settings.ini").size(), c.text.size());
-    cfgDefaults();
-    cfgLoad();
-    EXPECT_EQ(g_cfgPort, c.port);
-    EXPECT_EQ(g_cfgDelay, c.delay);
-    EXPECT_EQ(std::string(g_lastHost), c.host);
+    cfgDefaults(g_settings);
+    cfgLoad(sramFolders(), g_settings);
+    EXPECT_EQ(g_settings.port, c.port);
+    EXPECT_EQ(g_settings.delay, c.delay);
+    EXPECT_EQ(std::string(g_settings.lastHost), c.host);
     EXPECT_EQ(g_playerInput[0].kind, c.p1.kind);
   }
-  cfgDefaults();
+  cfgDefaults(g_settings);
 }
 
 TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
@@ -256,11 +257,11 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
     parseCommandLine(3, argv);
     EXPECT_EQ(g_netDelay != 0, c.taken) << "the command line";
     writeFile(dir + "settings.ini", std::string("net_delay = ") + c.value + "\n");
-    cfgDefaults();
+    cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad();
+    cfgLoad(sramFolders(), g_settings);
     std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_cfgDelay != 3, c.taken) << "the settings file";
+    EXPECT_EQ(g_settings.delay != 3, c.taken) << "the settings file";
     EXPECT_EQ(said.empty(), c.taken) << said;
   }
   resetOptions();
@@ -274,13 +275,13 @@ TEST(Settings, NumbersFollowTheCommandLinesRuleAndKeepTheirComments) {
   for (const auto& c : ports) {
     SCOPED_TRACE(c.text);
     writeFile(dir + "settings.ini", c.text);
-    cfgDefaults();
+    cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad();
+    cfgLoad(sramFolders(), g_settings);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
-    EXPECT_EQ(g_cfgPort, c.port);
+    EXPECT_EQ(g_settings.port, c.port);
   }
-  cfgDefaults();
+  cfgDefaults(g_settings);
 }
 
 TEST(Settings, APortFollowsTheRuleOfAPortOnTheCommandLine) {
@@ -300,13 +301,13 @@ TEST(Settings, APortFollowsTheRuleOfAPortOnTheCommandLine) {
     EXPECT_EQ(net_port_number(c.value, &port), c.port != 0) << "--host, --join";
     EXPECT_EQ(port, c.port);
     writeFile(dir + "settings.ini", std::string("net_port = ") + c.value + "\n");
-    cfgDefaults();
+    cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad();
+    cfgLoad(sramFolders(), g_settings);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_cfgPort, c.port ? c.port : 7845) << "settings.ini";
+    EXPECT_EQ(g_settings.port, c.port ? c.port : 7845) << "settings.ini";
   }
-  cfgDefaults();
+  cfgDefaults(g_settings);
 }
 
 TEST(Settings, PlayerDevicesAreReadByTheirBeginningAndWhatIsNotReadIsNamed) {
@@ -349,15 +350,15 @@ TEST(Settings, PlayerDevicesAreReadByTheirBeginningAndWhatIsNotReadIsNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.value + "\"");
     writeFile(dir + "settings.ini", std::string("player2 = ") + c.value + "\n");
-    cfgDefaults();
+    cfgDefaults(g_settings);
     testing::internal::CaptureStdout();
-    cfgLoad();
+    cfgLoad(sramFolders(), g_settings);
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_playerInput[1].kind, c.got.kind);
     EXPECT_EQ(g_playerInput[1].pad, c.got.pad);
     EXPECT_EQ(said, c.said);
   }
-  cfgDefaults();
+  cfgDefaults(g_settings);
 }
 
 TEST(Settings, WriteThenReadReproducesEveryValue) {
@@ -369,18 +370,18 @@ TEST(Settings, WriteThenReadReproducesEveryValue) {
       {65535, 1, "host.example", {SRC_PAD, 0}, {SRC_KEYBOARD, 0}},
   };
   for (const auto& c : cases) {
-    cfgDefaults();
-    g_cfgPort = c.port;
-    g_cfgDelay = c.delay;
-    snprintf(g_lastHost, sizeof g_lastHost, "%s", c.host);
+    cfgDefaults(g_settings);
+    g_settings.port = c.port;
+    g_settings.delay = c.delay;
+    snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", c.host);
     g_playerInput[0] = c.p1;
     g_playerInput[1] = c.p2;
-    ASSERT_TRUE(cfgSave());
-    cfgDefaults();
-    cfgLoad();
-    EXPECT_EQ(g_cfgPort, c.port);
-    EXPECT_EQ(g_cfgDelay, c.delay);
-    EXPECT_STREQ(g_lastHost, c.host);
+    ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
+    cfgDefaults(g_settings);
+    cfgLoad(sramFolders(), g_settings);
+    EXPECT_EQ(g_settings.port, c.port);
+    EXPECT_EQ(g_settings.delay, c.delay);
+    EXPECT_STREQ(g_settings.lastHost, c.host);
     EXPECT_EQ(g_playerInput[0].kind, c.p1.kind);
     EXPECT_EQ(g_playerInput[0].pad, c.p1.pad);
     EXPECT_EQ(g_playerInput[1].kind, c.p2.kind);
@@ -388,8 +389,8 @@ TEST(Settings, WriteThenReadReproducesEveryValue) {
   }
   EXPECT_FALSE(access((dir + "settings.ini.tmp").c_str(), F_OK) == 0) << "temporary file left behind";
   // The file is exactly the six lines.
-  cfgDefaults();
-  ASSERT_TRUE(cfgSave());
+  cfgDefaults(g_settings);
+  ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
   EXPECT_EQ(readFile(dir + "settings.ini"),
             "; Quillmoor 3 - native: settings (Multiplayer and Controllers menus)\n"
             "net_port = 7845    ; TCP port a hosted game listens on\n"
@@ -402,30 +403,30 @@ TEST(Settings, WriteThenReadReproducesEveryValue) {
 TEST(Settings, AnAddressWithALineBreakCannotAddLines) {
   std::string dir = tempDir();
   setBase(dir);
-  cfgDefaults();
-  snprintf(g_lastHost, sizeof g_lastHost, "%s", "1.2.3.4\nnet_port = 1");
-  ASSERT_TRUE(cfgSave());
-  cfgDefaults();
-  cfgLoad();
-  EXPECT_STREQ(g_lastHost, "1.2.3.4");
-  EXPECT_EQ(g_cfgPort, 7845);
+  cfgDefaults(g_settings);
+  snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", "1.2.3.4\nnet_port = 1");
+  ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
+  cfgDefaults(g_settings);
+  cfgLoad(sramFolders(), g_settings);
+  EXPECT_STREQ(g_settings.lastHost, "1.2.3.4");
+  EXPECT_EQ(g_settings.port, 7845);
 }
 
 TEST(Settings, AFailedWriteIsReportedAndKeepsThePreviousFile) {
   std::string dir = tempDir();
   setBase(dir);
-  cfgDefaults();
-  ASSERT_TRUE(cfgSave());
+  cfgDefaults(g_settings);
+  ASSERT_TRUE(cfgSave(sramFolders(), g_settings));
   std::string before = readFile(dir + "settings.ini");
   // Folders at every name the temporary file may take make the write fail.
   blockTemporaryNames(dir + "settings.ini");
-  g_cfgPort = 1234;
+  g_settings.port = 1234;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(cfgSave());
+  EXPECT_FALSE(cfgSave(sramFolders(), g_settings));
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "can't write " + dir + "settings.ini (File exists)\n");
   EXPECT_EQ(readFile(dir + "settings.ini"), before);
-  cfgDefaults();
+  cfgDefaults(g_settings);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ class PeriodicSave : public ::testing::Test {
     homeBefore = h ? h : "";
     mkdir((dir + "home").c_str(), 0755);
     setenv("HOME", (dir + "home/").c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     g_rom = rom.data();
     snes = newSnes();
     testing::UnitTest::GetInstance()->listeners().Append(failures = new FailuresToStderr);
@@ -109,7 +109,7 @@ class PeriodicSave : public ::testing::Test {
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = romBefore;
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
@@ -134,8 +134,8 @@ class PeriodicSave : public ::testing::Test {
   uint32_t t = 100000;
   // A start of the game in the folder at (its path with a trailing '/').
   void startIn(const std::string& at) {
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
   }
@@ -179,7 +179,7 @@ class PeriodicSave : public ::testing::Test {
   // and saved twice more in the home folder's rescue file: what the battery
   // file held before the loss.
   std::string sessionEndedInARescue(const std::string& at, const std::function<void()>& lose) {
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -344,10 +344,10 @@ TEST_F(RescueFile, ARemovedFolderIsNoticedAtOnceAndTheSavesGoToTheHomeFolder) {
   EXPECT_EQ(fileText(home + "qvz3-rescued.srm"), std::string("\1\2\3", 3));
 }
 
-TEST_F(RescueFile, ARescueTakesItsNameThenItsRecordAndOnlyThenTheSaves) {
-  // Cut off at any point, a rescue holds either nothing of the player's or
-  // its record beside it: the names are taken in that order, as the home
-  // folder's own events tell.
+TEST_F(RescueFile, ARescueTakesItsRecordsNameAndOnlyThenItsOwnWithTheSaves) {
+  // Cut off at any point, a rescue is either not there or has its record
+  // beside it, and is never an empty file: the record's name is taken first,
+  // and the rescue's only by its saves, as the home folder's own events tell.
   ScopedHome scoped;
   sramTick(snes, t);
   gameSaves(5, 0x66);
@@ -368,7 +368,7 @@ TEST_F(RescueFile, ARescueTakesItsNameThenItsRecordAndOnlyThenTheSaves) {
       at += sizeof *e + e->len;
     }
   close(watch);
-  const std::vector<std::string> inOrder = {"qvz3-rescued.srm", "qvz3-rescued.srm.where", "qvz3-rescued.srm"};
+  const std::vector<std::string> inOrder = {"qvz3-rescued.srm.where", "qvz3-rescued.srm"};
   EXPECT_EQ(made, inOrder);
 }
 
@@ -682,7 +682,7 @@ struct OfflineAtTheEnd {
   ~OfflineAtTheEnd() {
     onlineFinish(host);
     g_netHost = nullptr;
-    g_cfgPort = 7845;
+    g_settings.port = 7845;
     g_netDelay = 0;
     onlineSetLoopback(false);
   }
@@ -700,7 +700,7 @@ TEST_F(PeriodicSave, OnlyAHostThatListensIsThePlayLoopsHost) {
   EXPECT_EQ(onlineState(), ONLINE_OFF);
   EXPECT_FALSE(onlineIsHost());
   g_netHost = "";
-  g_cfgPort = 0;  // any free port
+  g_settings.port = 0;  // any free port
   fail[0] = 0;
   EXPECT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail));
   EXPECT_STREQ(fail, "");
@@ -716,7 +716,7 @@ TEST_F(PeriodicSave, AHostsJoinDoesNotPutOlderBatteryRamOverANewerFile) {
   onlineSetLoopback(true);
   onlineSetRomDigest(QVZ_TEST_DIGEST);
   g_netHost = "";
-  g_cfgPort = 0;  // any free port
+  g_settings.port = 0;  // any free port
   g_netDelay = 2;
   char fail[300] = "";
   ASSERT_FALSE(onlineStart(snes, nullptr, true, fail, sizeof fail)) << fail;
@@ -866,7 +866,7 @@ TEST_F(RescueFile, ASaveTheBatteryFilesPlaceRefusesGoesHomeAndIsToldAtOnce) {
     }
     ScopedHome scoped;
     const std::string rescued = scoped.dir + "qvz3-rescued.srm";
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -1072,7 +1072,7 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
     if (c.asUser && geteuid() == 0) {
       ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
     }
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
     c.make(dir + "qvz3.lock");
     {
       Copy first(c.asUser);
@@ -1090,7 +1090,7 @@ TEST(FolderLock, OnlyOneCopyWritesWhateverTheLockFileIs) {
       Copy next(c.asUser);
       EXPECT_TRUE(next.locked) << next.notice;
     }
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
 }
@@ -1100,7 +1100,7 @@ TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
   // is up leaves the child showing it.
   std::string tmpl = tempTemplate("lock");
   std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
-  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
   int boxOpen[2], told[2];
   ASSERT_EQ(pipe(boxOpen), 0);
   ASSERT_EQ(pipe(told), 0);
@@ -1137,7 +1137,7 @@ TEST(FolderLock, ABoxLeftUpByAGameThatEndedDoesNotKeepTheFolder) {
   EXPECT_TRUE(sramLockFolder(notice, sizeof notice)) << notice;
   sramUnlockFolder();
   close(boxOpen[1]);  // the box is closed
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
@@ -1149,16 +1149,16 @@ TEST(FolderLock, TwoFoldersWhoseLockFilesLeadToOneFileDoNotLockEachOtherOut) {
     ASSERT_EQ(symlink("/dev/null", (d + "qvz3.lock").c_str()), 0);
   }
   {
-    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[0].c_str());
     Copy first(false);
-    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[1].c_str());
     Copy second(false);
     EXPECT_EQ(second.notice.find("Another copy"), std::string::npos) << second.notice;
     EXPECT_NE(second.notice.find("The lock file " + dirs[1] + "qvz3.lock cannot be used (it is a link"),
               std::string::npos)
         << second.notice;
   }
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
 }
 
@@ -1328,10 +1328,10 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
   writeBytes(dirs[0] + "qvz3.lock", {});
   ASSERT_EQ(link((dirs[0] + "qvz3.lock").c_str(), (dirs[1] + "qvz3.lock").c_str()), 0);
   {
-    snprintf(g_base, sizeof g_base, "%s", dirs[0].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[0].c_str());
     Copy first(false);
     ASSERT_TRUE(first.locked) << first.notice;
-    snprintf(g_base, sizeof g_base, "%s", dirs[1].c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dirs[1].c_str());
     Copy second(false);
     EXPECT_FALSE(second.locked);
     EXPECT_EQ(second.notice.find("running from this folder"), std::string::npos) << second.notice;
@@ -1346,7 +1346,7 @@ TEST(FolderLock, ALockFileSharedWithACopiedFolderIsToldAsSuch) {
                   "the saved games not change meanwhile, this copy saves there from its next save on. Remove " +
                   dirs[1] + "qvz3.lock to give this folder a lock of its own.");
   }
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   for (const std::string& d : dirs) EXPECT_EQ(system(("rm -rf '" + d + "'").c_str()), 0);
 }
 
@@ -1652,7 +1652,7 @@ TEST_F(RescueFile, TheNextStartPlaysOnFromARescueAndPutsItBack) {
     // Set up again: a new folder at the same path, which the next start
     // opens.
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-    baseRelease();
+    baseRelease(sramFolders());
     if (c.olderPutBack) writeBytes(at + "qvz3.srm", std::vector<uint8_t>(older.begin(), older.end()));
     gameWrites(5, 0);  // a machine just made
     out();
@@ -1706,7 +1706,7 @@ TEST_F(RescueFile, ABatteryFileSavedAfterTheRescueIsPlayedFromAndTheRescueKept) 
   sessionEndedInARescue(at, [&] { ASSERT_EQ(system(("rm -rf '" + at + "'").c_str()), 0); });
   // Another play saved in the folder after the rescue's last save.
   ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-  baseRelease();
+  baseRelease(sramFolders());
   std::vector<uint8_t> later(MKROM_SRAM_SIZE, 0);
   later[5] = 9;
   writeBytes(at + "qvz3.srm", later);
@@ -1742,7 +1742,7 @@ TEST_F(RescueFile, ADiskReadOnlyForAWhileGetsAllThePlayBackOnceWritable) {
   auto writable = [&] { ASSERT_EQ(system(("mount -o remount,rw '" + at + "'").c_str()), 0); };
   // In one session: the save after the disk is writable again goes to the
   // battery file and removes the rescue; the box sends the player nowhere.
-  snprintf(g_base, sizeof g_base, "%s", at.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
   loadSram(snes);
   sramTick(snes, t += SRAM_LOOK_MS);
   gameSaves(5, 1);
@@ -1824,8 +1824,8 @@ TEST_F(RescueFile, ARescueGoesWhereItIsFoundAfterTheGameAndIsNamedSo) {
       ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     }
     setenv("HOME", home.c_str(), 1);
-    sramRemoveStaleRescues();  // as at start: the home folder is held from then on
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
+    sramRemoveStaleRescues(sramFolders());  // as at start: the home folder is held from then on
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -2490,8 +2490,8 @@ TEST_F(RescueFile, AReadOnlyFolderWithoutALockFileMakesOnePromise) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.rescue) leaveRescue(scoped.dir, at, 9, std::string(older.begin(), older.end()));
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
+    baseRelease(sramFolders());
     char notice[1600] = "";
     const bool locked = sramLockFolder(notice, sizeof notice);
     EXPECT_TRUE(locked) << notice;
@@ -2543,8 +2543,8 @@ TEST_F(BatteryFileName, ABatteryFileReplacedInPlayByAFolderOrAFifoIsLeftAsItIs) 
     ScopedHome scoped;
     const std::string at = dir + "replaced" + std::to_string(++n) + "/", name = at + "qvz3.srm";
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
+    baseRelease(sramFolders());
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);
     gameSaves(5, 1);
@@ -2596,8 +2596,8 @@ TEST_F(RescueFile, EveryRescueOfTheFolderIsToldAndItsStepLosesNothing) {
     leaveRescue(scoped.dir, at, 6, held, "qvz3-rescued2.srm");
     setWritten(newer, 2000000);
     setWritten(older, 1000000);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     out();
     loadSram(snes);
@@ -3270,9 +3270,9 @@ TEST_F(RescueFile, ARescueIsFoundWhereverTheSavesPlaceMovedAndEveryOtherIsNamed)
     const auto [folder, file] = r.spelled ? r.spelled(at, battery) : std::make_pair(at, battery);
     leaveRescueOf(scoped.dir, folder, file, 8, saved);
     const std::string from = r.move(at, disk);
-    snprintf(g_base, sizeof g_base, "%s", from.c_str());
-    baseRelease();
-    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", from.c_str());
+    baseRelease(sramFolders());
+    const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, rescued);
     EXPECT_EQ(seen[0].record, rescued + ".where");
@@ -3331,9 +3331,9 @@ TEST_F(RescueFile, ARescueOfAHomeRenamedSinceIsThisFoldersByWhatItsBatteryFileHo
     ASSERT_EQ(system((std::string(r.move) + " '" + h1.substr(0, h1.size() - 1) + "' '" + h1b.substr(0, h1b.size() - 1) + "'").c_str()), 0);
     writeBytes(h1b + down + "qvz3.srm", saveWith(r.battery));
     setenv("HOME", h1b.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", (h1b + down).c_str());
-    baseRelease();
-    const std::vector<SramHomeRescue> seen = sramHomeRescues();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", (h1b + down).c_str());
+    baseRelease(sramFolders());
+    const std::vector<SramHomeRescue> seen = sramHomeRescues(sramFolders());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, h1b + "qvz3-rescued.srm");
     EXPECT_EQ((int)seen[0].of, (int)r.of);
@@ -3400,9 +3400,9 @@ TEST_F(RescueFile, ARescueOfAFolderThisUserCannotReachIsAnotherFoldersAndNotCall
   leaveRescueOf(scoped.dir, locked + "game/", locked + "game/qvz3.srm", 8, saveWith(4));
   ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
-    snprintf(g_base, sizeof g_base, "%s", game.c_str());
-    baseRelease();
-    const std::vector<SramHomeRescue> all = sramHomeRescues();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", game.c_str());
+    baseRelease(sramFolders());
+    const std::vector<SramHomeRescue> all = sramHomeRescues(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     return std::string(all.size() == 1 && all[0].of == SramRescueOf::OtherFolder ? "another folder's" : "not that") +
@@ -3638,9 +3638,9 @@ TEST_F(FolderLockInPlay, WhereTheLockKeepsThisCopyFromTheBatteryFileItsPlayGoesT
          mkdir(copied.c_str(), 0755);
          writeBytes(copied + "qvz3.lock", {});
          if (link((copied + "qvz3.lock").c_str(), lock.c_str()) != 0) return false;
-         snprintf(g_base, sizeof g_base, "%s", copied.c_str());
+         snprintf(sramFolders().base, sizeof sramFolders().base, "%s", copied.c_str());
          other = std::make_unique<Copy>(false);
-         snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+         snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
          return other->locked;
        },
        "is also another folder's (a copy of the folder made with hard links shares it)"},
@@ -3916,7 +3916,7 @@ TEST_F(OtherUsersFolder, RootPlaysFromAnotherUsersFolderAsItsOwnerWould) {
   // file, not to a rescue of its own.
   if (geteuid() != 0) GTEST_SKIP() << "only root may play from a folder it does not own and write there";
   ASSERT_EQ(chown(dir.c_str(), NobodyUser().uid, NobodyUser().gid), 0);
-  baseRelease();
+  baseRelease(sramFolders());
   std::string home, owner;
   EXPECT_FALSE(sramKeptInHome(&home, &owner));
   writeBytes(srm, saveWith(4));
@@ -4092,8 +4092,8 @@ TEST_F(BatteryFileName, ALinkIntoAFolderThisUserCannotReachIsNotCalledGoneAndIts
   ASSERT_EQ(symlink((locked + "qvz3.srm").c_str(), (game + "qvz3.srm").c_str()), 0);
   ASSERT_NO_FATAL_FAILURE(aUserBesideALockedFolder(dir, game, scoped.dir, locked));
   const std::string seen = inChild(true, [&] {
-    snprintf(g_base, sizeof g_base, "%s", game.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", game.c_str());
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     const std::string start = sramStartNote();
@@ -4122,7 +4122,7 @@ TEST_F(FolderLockInPlay, WithNoHomeFolderKnownTheStepThatKeepsThePlayIsToMoveThe
   const std::string seen = inChild(false, [&] {
     if (setgroups(0, nullptr) != 0 || setgid(nobodyKnown) != 0 || setuid(nobodyKnown) != 0) return std::string("no");
     unsetenv("HOME");
-    baseRelease();
+    baseRelease(sramFolders());
     char notice[1600] = "";
     if (sramLockFolder(notice, sizeof notice)) return std::string("locked");
     gameWrites(5, 0);

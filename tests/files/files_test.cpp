@@ -29,6 +29,7 @@
 #include "logfile.h"
 #include "rc_runtime.h"
 #include "options.h"
+#include "online_glue.h"
 #include "settings.h"
 #include "files.h"
 #include "romfile.h"
@@ -114,8 +115,8 @@ const Kind kKinds[] = {
      false},
     {"the settings' temporary file", [](const Place& p) { return p.tmpOf(p.dir + "settings.ini"); },
      [](const Place& p) -> std::string {
-       cfgDefaults();
-       if (!cfgSave()) return std::string("not saved");
+       cfgDefaults(g_settings);
+       if (!cfgSave(sramFolders(), g_settings)) return std::string("not saved");
        struct stat st;
        return lstat((p.dir + "settings.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                       readFile(p.dir + "settings.ini").find("net_port") != std::string::npos
@@ -126,14 +127,14 @@ const Kind kKinds[] = {
     {"the imported ROM's temporary file", [](const Place& p) { return p.tmpOf(p.dir + kRomName); },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
-       if (!importRom()) return std::string("not copied");
+       if (!importRom(sramFolders(), g_rom)) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
      false},
     {"the imported ROM", [](const Place& p) { return p.dir + kRomName; },
      [](const Place& p) -> std::string {
        g_rom = const_cast<uint8_t*>(image().data());
-       if (!importRom()) return std::string("not copied");
+       if (!importRom(sramFolders(), g_rom)) return std::string("not copied");
        return isRegularWith(p.dir + kRomName, ROM_SIZE) ? "" : "the copy is not the ROM";
      },
      true},
@@ -261,7 +262,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
           int null = open("/dev/null", O_WRONLY);
           dup2(null, 1);
           close(null);
-          snprintf(g_base, sizeof g_base, "%s", p.dir.c_str());
+          snprintf(sramFolders().base, sizeof sramFolders().base, "%s", p.dir.c_str());
           setenv("HOME", p.home.c_str(), 1);
           p.pid = getpid();
           result = k.write(p);
@@ -306,7 +307,7 @@ TEST(CreateNew, NothingAtTheNameOfAFileTheGameWritesIsOpenedFollowedOrWrittenThr
           EXPECT_EQ(result, "");
         }
       }
-      g_base[0] = 0;
+      sramFolders().base[0] = 0;
       EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
     }
   }
@@ -353,13 +354,13 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
       // The settings, as the menus write them: another user's link is
       // theirs, and the settings go to the home folder instead; root's own
       // link, where another user could have changed it, is not followed.
-      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+      snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
       const char* const hadHome = getenv("HOME");
       const std::string homeBefore = hadHome ? hadHome : "", home = tempDir("roothome");
       setenv("HOME", home.c_str(), 1);
-      cfgDefaults();
+      cfgDefaults(g_settings);
       testing::internal::CaptureStdout();
-      EXPECT_EQ(cfgSave(), c.linkOfNobody);
+      EXPECT_EQ(cfgSave(sramFolders(), g_settings), c.linkOfNobody);
       EXPECT_EQ(testing::internal::GetCapturedStdout(),
                 c.linkOfNobody ? linkPath + ": a link of nobody's, left as it is; the settings are kept in " + home +
                                      "qvz3-settings.ini instead\n"
@@ -368,7 +369,7 @@ TEST(CreateNew, AsRootALinkAnotherUserCouldHavePutIsNotFollowed) {
       if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
       else unsetenv("HOME");
       EXPECT_EQ(system(("rm -rf '" + home + "'").c_str()), 0);
-      g_base[0] = 0;
+      sramFolders().base[0] = 0;
       EXPECT_EQ(readFile(victim), "root's\n") << "the root-only file was written";
     }
     EXPECT_EQ(system(("rm -rf '" + dir + "' '" + victim.substr(0, victim.rfind('/')) + "'").c_str()), 0);
@@ -392,7 +393,7 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   nobody.own(dir);
   ASSERT_EQ(symlink(victim.c_str(), (dir + "qvz3.srm").c_str()), 0);
   nobody.own(dir + "qvz3.srm");
-  snprintf(g_base, sizeof g_base, "%s", dir.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
   testing::internal::CaptureStdout();
   Place p{dir, "", getpid()};
   std::string failed = saveBattery(false, p);
@@ -414,7 +415,7 @@ TEST(CreateNew, AsRootTheBatteryFileThroughAnotherUsersLinkIsLeftAlone) {
   EXPECT_NE(readFile(home + "qvz3-rescued.srm.where").find("battery file: " + dir + "qvz3.srm\n"), std::string::npos);
   if (homeBefore) setenv("HOME", keptHome.c_str(), 1);
   else unsetenv("HOME");
-  g_base[0] = 0;
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + dir + "' '" + elsewhere + "' '" + home + "'").c_str()), 0);
 }
 
@@ -431,18 +432,18 @@ struct RemovedAtEnd {
 // Returns what went wrong, "" when each was written.
 std::string writeEveryFile() {
   std::string failed;
-  cfgDefaults();
+  cfgDefaults(g_settings);
   testing::internal::CaptureStdout();
-  if (!cfgSave()) failed += "settings not written; ";
+  if (!cfgSave(sramFolders(), g_settings)) failed += "settings not written; ";
   g_rom = const_cast<uint8_t*>(image().data());
-  if (!importRom()) failed += "ROM not copied; ";
+  if (!importRom(sramFolders(), g_rom)) failed += "ROM not copied; ";
   char notice[1600] = "";
   if (!sramLockFolder(notice, sizeof notice)) failed += std::string("not locked: ") + notice + "; ";
   sramUnlockFolder();
   const std::string said = testing::internal::GetCapturedStdout();
   pid_t pid = fork();
   if (pid == 0) {
-    openLogFile(baseFd(), "qvz3.log", true);
+    openLogFile(baseFd(sramFolders()), "qvz3.log", true);
     printf("a line of the log\n");
     fflush(stdout);
     _exit(0);
@@ -459,8 +460,8 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
   const std::string base = tempDir("way");
   const std::string game = base + "games/qvz3/", moved = base + "moved/", other = base + "other/";
   ASSERT_EQ(system(("mkdir -p '" + game + "' '" + other + "qvz3'").c_str()), 0);
-  snprintf(g_base, sizeof g_base, "%s", game.c_str());
-  ASSERT_GE(baseFd(), 0) << baseProblem();
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", game.c_str());
+  ASSERT_GE(baseFd(sramFolders()), 0) << baseProblem(sramFolders());
   ASSERT_EQ(rename((base + "games").c_str(), moved.c_str()), 0);
   ASSERT_EQ(symlink(other.c_str(), (base + "games").c_str()), 0);
   EXPECT_EQ(writeEveryFile(), "");
@@ -471,8 +472,8 @@ TEST(OneWayIn, AFolderOnTheWaySwappedForALinkAfterTheStartChangesNothing) {
     EXPECT_TRUE(lstat((moved + "qvz3/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << "not in the held folder";
   }
   EXPECT_EQ(readFile(moved + "qvz3/qvz3.log"), "a line of the log\n");
-  baseRelease();
-  g_base[0] = 0;
+  baseRelease(sramFolders());
+  sramFolders().base[0] = 0;
   EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
 }
 
@@ -508,17 +509,18 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
     if (c.folderOfNobody) nobody.own(shared);
     ASSERT_EQ(symlink(real.c_str(), (shared + "game").c_str()), 0);
     if (c.linkOfNobody) nobody.own(shared + "game");
-    snprintf(g_base, sizeof g_base, "%sgame/", shared.c_str());
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%sgame/", shared.c_str());
     const std::string failed = writeEveryFile();
     struct stat st;
     if (c.followed) {
       EXPECT_EQ(failed, "");
       EXPECT_EQ(lstat((real + "settings.ini").c_str(), &st), 0);
     } else {
-      EXPECT_LT(baseFd(), 0);
-      EXPECT_NE(std::string(baseProblem()).find(shared + "game is a link that another user could have put or changed"),
+      EXPECT_LT(baseFd(sramFolders()), 0);
+      EXPECT_NE(std::string(baseProblem(sramFolders()))
+                    .find(shared + "game is a link that another user could have put or changed"),
                 std::string::npos)
-          << baseProblem();
+          << baseProblem(sramFolders());
       EXPECT_NE(failed.find("can't write " + shared + "game/settings.ini (" + shared + "game is a link that another"),
                 std::string::npos)
           << failed;
@@ -530,7 +532,7 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
       const std::string before = home ? home : "";
       setenv("HOME", (shared + "game").c_str(), 1);
       ASSERT_EQ(mkdir((base + "gone").c_str(), 0755), 0);
-      snprintf(g_base, sizeof g_base, "%sgone/", base.c_str());
+      snprintf(sramFolders().base, sizeof sramFolders().base, "%sgone/", base.c_str());
       testing::internal::CaptureStdout();
       const std::string rescued = saveBattery(true, Place{base + "gone/", shared + "game/", getpid()});
       testing::internal::GetCapturedStdout();
@@ -542,8 +544,8 @@ TEST(OneWayIn, AsRootALinkOnTheWayThatAnotherUserCouldChangeIsNotFollowed) {
                 std::string::npos)
           << rescued;
     }
-    baseRelease();
-    g_base[0] = 0;
+    baseRelease(sramFolders());
+    sramFolders().base[0] = 0;
   }
 }
 
@@ -609,24 +611,24 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     }
     const std::string said = inChild(true, [&] {
       setenv("HOME", home.c_str(), 1);
-      snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-      baseRelease();
+      snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
+      baseRelease(sramFolders());
       std::string out;
       // --import of an accepted image.
       g_rom = const_cast<uint8_t*>(image().data());
       testing::internal::CaptureStdout();
-      const bool imported = importRom();
+      const bool imported = importRom(sramFolders(), g_rom);
       out += testing::internal::GetCapturedStdout();
       out += imported ? "imported\n" : "not imported\n";
       // A join: the address is kept for the next one.
-      cfgDefaults();
-      cfgLoad();
-      out += std::string("read last_host ") + g_lastHost + "\n";
-      snprintf(g_lastHost, sizeof g_lastHost, "%s", "host.example");
-      out += cfgSave() ? "settings saved\n" : "settings not saved\n";
+      cfgDefaults(g_settings);
+      cfgLoad(sramFolders(), g_settings);
+      out += std::string("read last_host ") + g_settings.lastHost + "\n";
+      snprintf(g_settings.lastHost, sizeof g_settings.lastHost, "%s", "host.example");
+      out += cfgSave(sramFolders(), g_settings) ? "settings saved\n" : "settings not saved\n";
       // The log of a play whose output reaches no one.
       const int keep = dup(STDOUT_FILENO);
-      openGameLog(false, true);
+      openGameLog(sramFolders(), false, true);
       printf("a line of the other user's play\n");
       fflush(stdout);
       dup2(keep, STDOUT_FILENO);
@@ -646,8 +648,8 @@ TEST(AnotherUsersFolder, ItsLogRomAndSettingsStayItsOwnersWhateverItsMode) {
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(system(("rm -rf '" + base + "'").c_str()), 0);
   }
-  g_base[0] = 0;
-  baseRelease();
+  sramFolders().base[0] = 0;
+  baseRelease(sramFolders());
   g_rom = nullptr;
 }
 

@@ -1,12 +1,17 @@
 #!/bin/bash
-# layers.sh OBJECT_DIR: src/files's calls run one way. Each object of
-# src/files (OBJECT_DIR holds them, as NAME.cpp.o) has the level of its
-# layer below; an object may reference only symbols that objects of lower
-# levels define, never one of its own level or above, as nm sees their
-# links. Objects of one level do not call each other. No object of the
-# battery module shares state through a global of its own. Prints every
-# reference that breaks this, and fails on any (or on an object not in the
-# table).
+# layers.sh OBJECT_DIR: src/files's calls run one way, and its state is
+# handed down. Each object of src/files (OBJECT_DIR holds them, as
+# NAME.cpp.o) has the level of its layer below; an object may reference
+# only symbols that objects of lower levels define, never one of its own
+# level or above, as nm sees their links: a weak definition (an inline
+# function, a template instantiated explicitly) is a definition too.
+# Objects of one level do not call each other. No object keeps state of
+# static storage (a global, a static or anonymous-namespace variable, an
+# inline variable, a function's static, thread-local data, a global hook):
+# its data is read-only (.rodata, .data.rel.ro: const and constexpr
+# objects), but for the holders named below. Prints every reference and
+# every piece of state that breaks this, and fails on any (or on an object
+# not in the table).
 set -u
 dir=${1:?usage: layers.sh OBJECT_DIR}
 
@@ -30,10 +35,23 @@ battery       11  entry points (battery.h)
 own_files     11  entry points (own_files.h)
 '
 
-declare -A level
+# The state of static storage that is allowed, as c++filt names it, each
+# with its object: the program's one battery State, which the entry points
+# hand down to the steps (and the guard of its first use), with the game's
+# folder (its path, and the folder held open) and the home folder held open,
+# which the program hands down too. Nothing else.
+holders='
+battery   sram::programState()::held
+battery   guard variable for sram::programState()::held
+'
+
+declare -A level allowed
 while read -r name lv _; do
   [ -n "$name" ] && level[$name]=$lv
 done <<<"$table"
+while read -r name sym; do
+  [ -n "$name" ] && allowed["$name $sym"]=1
+done <<<"$holders"
 
 shopt -s nullglob
 objs=("$dir"/*.cpp.o)
@@ -42,7 +60,30 @@ if [ ${#objs[@]} -eq 0 ]; then
   exit 1
 fi
 
+# The data objects of o that are not read-only, one "SECTION SYMBOL" a line:
+# objdump's table, whatever a symbol's binding (local, global, weak,
+# unique); the compiler's own reference to the unwinder's personality
+# routine is none of the program's.
+state_of() {
+  objdump -t "$1" | awk '
+    substr($0, 17, 1) != " " || length($0) < 27 { next }
+    {
+      flags = substr($0, 18, 7); rest = substr($0, 26)
+      tab = index(rest, "\t"); if (!tab) next
+      sect = substr(rest, 1, tab - 1)
+      n = split(substr(rest, tab + 1), f, " "); sym = f[n]
+      kind = substr(flags, 7, 1)
+      if (substr(flags, 6, 1) ~ /[dD]/ || kind ~ /[Ff]/) next
+      if (kind != "O" && sect !~ /^\.(t?bss|t?data)/ && sect != "*COM*") next
+      if (sect ~ /^\.(rodata|data\.rel\.ro)/) next
+      if (sym == "DW.ref.__gxx_personality_v0") next
+      print sect, sym
+    }'
+}
+
 fail=0
+# Every object that defines a symbol, strong or weak: a symbol defined in
+# several (an inline function each emits) counts at the lowest of them.
 declare -A owner
 for o in "${objs[@]}"; do
   name=$(basename "$o" .cpp.o)
@@ -51,13 +92,16 @@ for o in "${objs[@]}"; do
     fail=1
     continue
   fi
-  while read -r _ kind sym; do
-    owner[$sym]=$name
-    # Data of external linkage in a battery object: state shared by a global.
-    case "$name:$kind" in
-      battery*:[BDGS]) echo "$name.cpp: global $(c++filt "$sym")"; fail=1 ;;
-    esac
-  done < <(nm --defined-only "$o" | awk 'NF == 3 && $2 ~ /^[TDBRGSC]$/')
+  while read -r _ _ sym; do
+    was=${owner[$sym]:-}
+    if [ -z "$was" ] || [ "${level[$name]}" -lt "${level[$was]}" ]; then owner[$sym]=$name; fi
+  done < <(nm --defined-only "$o" | awk 'NF == 3 && $2 ~ /^[TDBRGSCWVuiv]$/')
+  while read -r sect sym; do
+    shown=$(c++filt "$sym")
+    [ -n "${allowed["$name $shown"]:-}" ] && continue
+    echo "$name.cpp: state of static storage $shown ($sect)"
+    fail=1
+  done < <(state_of "$o")
 done
 
 for o in "${objs[@]}"; do
@@ -73,5 +117,5 @@ for o in "${objs[@]}"; do
   done < <(nm --undefined-only "$o" | awk 'NF == 2')
 done
 
-[ $fail -eq 0 ] && echo "src/files: ${#objs[@]} objects, every call down"
+[ $fail -eq 0 ] && echo "src/files: ${#objs[@]} objects, every call down, no state but the holders named"
 exit $fail

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "mkrom.h"
 #include "own_files.h"
 #include "romfile.h"
+#include "online_glue.h"
 #include "settings.h"
 #include "snes.h"
 #include "../support/as_nobody.h"
@@ -147,8 +149,8 @@ class OthersNames : public ::testing::Test {
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = romBefore;
-    g_base[0] = 0;
-    baseRelease();
+    sramFolders().base[0] = 0;
+    baseRelease(sramFolders());
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + top + "'").c_str()), 0);
@@ -163,8 +165,8 @@ class OthersNames : public ::testing::Test {
     srm = dir + "qvz3.srm";
     for (const std::string& d : {at, dir, home, elsewhere}) mkdir(d.c_str(), 0755);
     setenv("HOME", home.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
+    baseRelease(sramFolders());
   }
   std::string out() {
     std::string said = testing::internal::GetCapturedStdout();
@@ -265,7 +267,7 @@ TEST_F(OthersNames, ARescueGoesToTheNextNameWhoseRecordNameIsFreeAndTheNextStart
         EXPECT_NE(lstat((home + "qvz3-rescued.srm").c_str(), &st), 0) << "a rescue without its record";
       }
       // The next start, the stale leftovers cleared as a start clears them.
-      sramRemoveStaleRescues();
+      sramRemoveStaleRescues(sramFolders());
       gameWrites(5, 0);
       loadSram(snes);
       said = out();
@@ -298,9 +300,9 @@ TEST_F(OthersNames, OnlyThePlayersOwnLeftoversOfACopyThatEndedAreRemoved) {
     std::ofstream(elsewhere + "real.srm") << "saves";
     ASSERT_EQ(symlink((elsewhere + "real.srm").c_str(), srm.c_str()), 0);
     const char* const ownFiles[] = {BATTERY_FILE, SETTINGS_FILE, ROM_FILE, LOG_FILE};
-    removeStaleTemps(ownFiles, 4);
+    removeStaleTemps(sramFolders(), ownFiles, 4);
     sramRemoveStaleLinkedTemps();
-    sramRemoveStaleRescues();
+    sramRemoveStaleRescues(sramFolders());
   };
   for (Kind k : kKinds) {
     SCOPED_TRACE(kindName(k));
@@ -386,7 +388,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
       Theirs theirs;
       if (!theirs.put(k, dir + "qvz3.log", elsewhere)) continue;
       const std::string homeLog = inChild(false, [&] {
-        openGameLog(startsAnew, true);
+        openGameLog(sramFolders(), startsAnew, true);
         printf("a line of the log\n");
         fflush(stdout);
         return fileText(home + "qvz3.log");
@@ -397,7 +399,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
                              "a line of the log\n");
       // Named with the player's files, so that an uninstall takes it too.
       auto listed = [&] {
-        for (const OwnFile& f : ownFiles())
+        for (const OwnFile& f : ownFiles(sramFolders()))
           if (f.path == home + "qvz3.log") return f.kind == OwnKind::Game;
         return false;
       };
@@ -407,7 +409,7 @@ TEST_F(OthersNames, AnotherUsersThingAtTheLogsNameStaysAndTheLogGoesHomeSayingWh
       Theirs inHome;
       if (!inHome.put(k, home + "qvz3.log", elsewhere)) continue;
       inChild(false, [&] {
-        openGameLog(startsAnew, true);
+        openGameLog(sramFolders(), startsAnew, true);
         printf("a line of the log\n");
         fflush(stdout);
         return std::string();
@@ -438,7 +440,7 @@ TEST_F(OthersNames, WithBothLogsAnotherUsersTheLineThatThereIsNoLogNamesBothOnce
         const int nowhere = open("/dev/null", O_WRONLY), err = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
         if (nowhere < 0 || err < 0 || dup2(nowhere, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
           return std::string("could not point the output elsewhere");
-        openGameLog(startsAnew, true);
+        openGameLog(sramFolders(), startsAnew, true);
         gameWrites(5, 0);
         loadSram(snes);
         sramTick(snes, t += SRAM_LOOK_MS);
@@ -687,7 +689,7 @@ TEST_F(OthersNames, AUsersStartDoesNotFollowAnotherUsersLinkAtTheBatteryFilesNam
   struct stat was;
   ASSERT_EQ(lstat(srm.c_str(), &was), 0);
   const std::string seen = inChild(true, [&] {
-    baseRelease();
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     const std::string start = sramStartNote(), played = std::to_string(ramAt(5));
@@ -746,7 +748,7 @@ TEST_F(OthersNames, TheStartBoxTellsAnotherUsersThingAtTheBatteryFilesNameAsThei
       ASSERT_EQ(lchown(srm.c_str(), nobody.uid, nobody.gid), 0);
     }
     const std::string note = inChild(true, [&] {
-      baseRelease();
+      baseRelease(sramFolders());
       gameWrites(5, 0);
       loadSram(snes);
       return sramStartNote();
@@ -782,23 +784,23 @@ TEST_F(OthersNames, AnotherUsersSettingsFileStaysAndTheSettingsGoHomeSayingWhy) 
     if (playersLink) {
       ASSERT_EQ(symlink(theirs.path.c_str(), (dir + SETTINGS_FILE).c_str()), 0);
     }
-    cfgDefaults();
-    g_cfgPort = 7171;
-    EXPECT_TRUE(cfgSave());
+    cfgDefaults(g_settings);
+    g_settings.port = 7171;
+    EXPECT_TRUE(cfgSave(sramFolders(), g_settings));
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
     const std::string what = playersLink ? "a link to a file" : theirWords(k);
     EXPECT_EQ(said, dir + SETTINGS_FILE + ": " + what + " of user 4242's, left as it is; the settings are kept in " +
                         home + "qvz3-settings.ini instead\n");
     EXPECT_NE(fileText(home + "qvz3-settings.ini").find("net_port = 7171"), std::string::npos);
-    cfgDefaults();
-    cfgLoad();
-    EXPECT_EQ(g_cfgPort, 7171);
+    cfgDefaults(g_settings);
+    cfgLoad(sramFolders(), g_settings);
+    EXPECT_EQ(g_settings.port, 7171);
   }
   // The player's own file there is written as ever, with no line.
   fresh();
-  cfgDefaults();
-  EXPECT_TRUE(cfgSave());
+  cfgDefaults(g_settings);
+  EXPECT_TRUE(cfgSave(sramFolders(), g_settings));
   EXPECT_EQ(out(), "");
   EXPECT_NE(fileText(dir + SETTINGS_FILE).find("net_port"), std::string::npos);
 }
@@ -843,15 +845,15 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
       // case's: shown where it failed, and not said again in this case's.
       if (const std::string before = out(); HasFailure()) fprintf(stderr, "%s", before.c_str());
       const std::string got = inChild(install, [&] {
-        baseRelease();
-        cfgDefaults();
-        g_cfgPort = 7171;
-        const bool saved = cfgSave();
-        g_cfgPort = 7171;
-        cfgDefaults();
-        cfgLoad();
+        baseRelease(sramFolders());
+        cfgDefaults(g_settings);
+        g_settings.port = 7171;
+        const bool saved = cfgSave(sramFolders(), g_settings);
+        g_settings.port = 7171;
+        cfgDefaults(g_settings);
+        cfgLoad(sramFolders(), g_settings);
         fflush(stdout);
-        return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_cfgPort);
+        return std::string(saved ? "saved" : "not saved") + ", read port " + std::to_string(g_settings.port);
       });
       const std::string said = out();
       EXPECT_EQ(got, "not saved, read port " + std::to_string(NET_DEFAULT_PORT)) << said;
@@ -871,9 +873,9 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
   Theirs folders;
   ASSERT_TRUE(folders.put(Kind::File, dir + SETTINGS_FILE, elsewhere));
   std::ofstream(dir + SETTINGS_FILE, std::ios::binary) << theirSettings;
-  cfgDefaults();
-  cfgLoad();
-  EXPECT_EQ(g_cfgPort, NET_DEFAULT_PORT);
+  cfgDefaults(g_settings);
+  cfgLoad(sramFolders(), g_settings);
+  EXPECT_EQ(g_settings.port, NET_DEFAULT_PORT);
   EXPECT_EQ(out(), dir + SETTINGS_FILE +
                        ": a file of user 4242's, left as it is and not read; the settings start from their defaults\n");
   // Their file put at the home folder's name after the save looked there
@@ -888,8 +890,8 @@ TEST_F(OthersNames, AnotherUsersThingAtTheHomeSettingsFileIsNeitherReplacedNorRe
     if (late && std::string(step) == "a temporary file written") late->put(Kind::File, lateAt, lateElsewhere);
     late = nullptr;
   };
-  cfgDefaults();
-  const bool saved = cfgSave(putTheirs);
+  cfgDefaults(g_settings);
+  const bool saved = cfgSave(sramFolders(), g_settings, putTheirs);
   EXPECT_FALSE(saved);
   EXPECT_EQ(came.changed(), "");
   EXPECT_EQ(out(), dir + SETTINGS_FILE + ": a file of user 4242's, left as it is; the settings are kept in " + lateAt +
@@ -914,7 +916,7 @@ TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
     if (playersLink) {
       ASSERT_EQ(symlink(theirs.path.c_str(), at.c_str()), 0);
     }
-    const bool copied = importRom();
+    const bool copied = importRom(sramFolders(), g_rom);
     const std::string said = out();
     EXPECT_EQ(theirs.changed(), "") << said;
     struct stat st;
@@ -927,6 +929,145 @@ TEST_F(OthersNames, AnImportLeavesAnotherUsersThingAtTheRomsNameAndSaysWhose) {
     EXPECT_EQ(said, "can't write " + at + " (" + theirWords(k) + " of user 4242's, left as it is)\n");
   }
   g_rom = rom.data();
+}
+
+
+// Whether what is at path was opened since the watch began (its readers and
+// writers are told so; a look at it, lstat, is no opening).
+struct OpenWatch {
+  int fd;
+  explicit OpenWatch(const std::string& path) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_DONT_FOLLOW), 0) << path << ": " << strerror(errno);
+  }
+  ~OpenWatch() { close(fd); }
+  bool opened() const {
+    alignas(struct inotify_event) char events[4096];
+    return read(fd, events, sizeof events) > 0;
+  }
+};
+
+TEST_F(OthersNames, TheRomsNameIsReadOnlyWhereItIsARegularFileAndAnotherUsersThingIsNamedAsTheirs) {
+  // Their file or hard link there is read (a shared install's ROM is its
+  // owner's) and named as theirs when refused; their FIFO or folder is never
+  // opened, nor their link followed; the player's own link leads to what it
+  // leads to, and the player's own FIFO or folder is not opened either.
+  const std::string sizes = "; the ROM has 4 MiB (4194304 bytes, or 4194816 with a 512-byte copier header).";
+  const std::string refused = " (a file of user 4242's) is not the Quillmoor 3 (USA) ROM. It has " +
+                              std::to_string(kTheirs.size()) + " bytes" + sizes + "\n";
+  enum class Whose { Theirs, PlayersLink, PlayersFifo, PlayersFolder };
+  struct Row {
+    Whose whose;
+    Kind kind;
+    const char* why;  // the reason of "can't open ROM", or null: read, and refused as theirs
+  } rows[] = {
+      {Whose::Theirs, Kind::File, nullptr},
+      {Whose::Theirs, Kind::HardLink, nullptr},
+      {Whose::Theirs, Kind::Fifo, "a FIFO of user 4242's, left as it is"},
+      {Whose::Theirs, Kind::Folder, "a folder of user 4242's, left as it is"},
+      {Whose::Theirs, Kind::Link, "a link of user 4242's, left as it is"},
+      {Whose::PlayersLink, Kind::File, nullptr},
+      {Whose::PlayersLink, Kind::Fifo, "a FIFO of user 4242's, left as it is"},
+      {Whose::PlayersFifo, Kind::Fifo, "not a regular file"},
+      {Whose::PlayersFolder, Kind::Folder, "a folder, not a file"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(kindName(r.kind)) + (r.whose == Whose::Theirs ? " of theirs" : " of the player's"));
+    fresh();
+    const std::string at = dir + kRomName;
+    Theirs theirs;
+    if (r.whose == Whose::Theirs || r.whose == Whose::PlayersLink) {
+      if (!theirs.put(r.kind, r.whose == Whose::PlayersLink ? elsewhere + "their.sfc" : at, elsewhere)) continue;
+    }
+    if (r.whose == Whose::PlayersLink) {
+      ASSERT_EQ(symlink(theirs.path.c_str(), at.c_str()), 0);
+    } else if (r.whose == Whose::PlayersFifo) {
+      ASSERT_EQ(mkfifo(at.c_str(), 0666), 0);
+    } else if (r.whose == Whose::PlayersFolder) {
+      ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    }
+    // What a read would open: the thing at the name (what the player's link
+    // leads to), and what their link leads to.
+    OpenWatch atName(r.whose == Whose::PlayersLink ? theirs.path : at);
+    OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
+    RomLoad rom;
+    rom.digest = QVZ_TEST_DIGEST;
+    const bool loaded = loadRomAt(sramFolders(), rom, baseFd(sramFolders()), kRomName, at.c_str());
+    const std::string said = out();
+    EXPECT_FALSE(loaded);
+    if (r.why) {
+      EXPECT_EQ(said, "can't open ROM: " + at + " (" + r.why + ")\n");
+      EXPECT_EQ(rom.problem, r.why);
+      EXPECT_FALSE(atName.opened()) << "what is at the ROM's name was opened";
+      EXPECT_FALSE(linked.opened()) << "their link was followed";
+    } else {
+      EXPECT_EQ(said, at + refused);
+      EXPECT_EQ(rom.theirs, "a file of user 4242's");
+      char box[1600];
+      romRefusalText(rom, at.c_str(), box, sizeof box);
+      EXPECT_NE(std::string(box).find(at + " (a file of user 4242's)\nIt has "), std::string::npos) << box;
+    }
+    if (r.whose == Whose::Theirs || r.whose == Whose::PlayersLink) {
+      EXPECT_EQ(theirs.changed(), "");
+    }
+  }
+  // A user who has a name is named by it.
+  const NobodyUser nobody;
+  if (nobody.uid == 0) return;
+  fresh();
+  const std::string at = dir + kRomName;
+  std::ofstream(at, std::ios::binary) << kTheirs;
+  ASSERT_EQ(chown(at.c_str(), nobody.uid, nobody.gid), 0);
+  RomLoad rom;
+  EXPECT_FALSE(loadRomAt(sramFolders(), rom, baseFd(sramFolders()), kRomName, at.c_str()));
+  EXPECT_EQ(out(), at + " (a file of nobody's) is not the Quillmoor 3 (USA) ROM. It has " +
+                       std::to_string(kTheirs.size()) + " bytes" + sizes + "\n");
+}
+
+
+TEST_F(OthersNames, APlayerIsToldWhoseTheThingAtTheRomsNameIsAndNeverOpensOrFollowsIt) {
+  // As a player who is not root, in the player's own folder: their file the
+  // player may not read is named as theirs, their FIFO is not opened, their
+  // link not followed (though the player could read what it leads to).
+  const NobodyUser nobody;
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+  struct Row {
+    Kind kind;
+    mode_t mode;  // of their file (what their link leads to)
+    const char* why;
+  } rows[] = {
+      {Kind::File, 0600, "Permission denied: a file of user 4242's"},
+      {Kind::Fifo, 0666, "a FIFO of user 4242's, left as it is"},
+      {Kind::Link, 0666, "a link of user 4242's, left as it is"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(kindName(r.kind));
+    fresh();
+    const std::string at = dir + kRomName;
+    Theirs theirs;
+    if (!theirs.put(r.kind, at, elsewhere)) continue;
+    if (r.kind == Kind::File) {
+      ASSERT_EQ(chmod(at.c_str(), r.mode), 0);
+      ASSERT_EQ(lstat(at.c_str(), &theirs.was), 0);
+    }
+    for (const std::string& path : {dir, home, elsewhere})
+      ASSERT_EQ(chown(path.c_str(), nobody.uid, nobody.gid), 0);
+    OpenWatch atName(at);
+    OpenWatch linked(r.kind == Kind::Link ? theirs.target : at);
+    const std::string problem = inChild(true, [&] {
+      baseRelease(sramFolders());
+      RomLoad rom;
+      loadRomAt(sramFolders(), rom, baseFd(sramFolders()), kRomName, at.c_str());
+      fflush(stdout);
+      return rom.problem;
+    });
+    EXPECT_EQ(problem, r.why);
+    EXPECT_EQ(out(), "can't open ROM: " + at + " (" + r.why + ")\n");
+    if (r.kind != Kind::File) {
+      EXPECT_FALSE(atName.opened()) << "what is at the ROM's name was opened";
+      EXPECT_FALSE(linked.opened()) << "their link was followed";
+    }
+    EXPECT_EQ(theirs.changed(), "");
+  }
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ class OwnFiles : public ::testing::Test {
     hadHome = h != nullptr;
     homeBefore = h ? h : "";
     setenv("HOME", home.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%sgame/", dir.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%sgame/", dir.c_str());
+    baseRelease(sramFolders());
   }
   void TearDown() override {
-    baseRelease();
-    g_base[0] = 0;
+    baseRelease(sramFolders());
+    sramFolders().base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
@@ -55,8 +55,10 @@ class OwnFiles : public ::testing::Test {
   // What the game names, by path: the kind and the words.
   std::map<std::string, std::string> named() {
     std::map<std::string, std::string> all;
-    for (const OwnFile& f : ownFiles()) all[f.path] = (f.kind == OwnKind::Player ? "player: " : "game: ") + f.words;
-    for (const OwnFile& f : leftFiles()) all[f.path] = (f.kind == OwnKind::Left ? "left: " : "?: ") + f.words;
+    for (const OwnFile& f : ownFiles(sramFolders()))
+      all[f.path] = (f.kind == OwnKind::Player ? "player: " : "game: ") + f.words;
+    for (const OwnFile& f : leftFiles(sramFolders()))
+      all[f.path] = (f.kind == OwnKind::Left ? "left: " : "?: ") + f.words;
     return all;
   }
   // A rescue of the game's folder in the home folder, with its record.
@@ -66,8 +68,8 @@ class OwnFiles : public ::testing::Test {
     put(home + name, std::string(8192, 'r'));
     char held[64];
     snprintf(held, sizeof held, "5 bytes, CRC-32 %08x", (unsigned)crc32((const uint8_t*)"saves", 5));
-    put(home + name + ".where", std::string("Quillmoor 3 saved games kept here for\nfolder: ") + g_base +
-                                    "\nbattery file: " + g_base + "qvz3.srm\nwhich held: " + held + "\n");
+    put(home + name + ".where", std::string("Quillmoor 3 saved games kept here for\nfolder: ") + sramFolders().base +
+                                    "\nbattery file: " + sramFolders().base + "qvz3.srm\nwhich held: " + held + "\n");
   }
 };
 
@@ -102,12 +104,13 @@ TEST_F(OwnFiles, OnlyThisUsersRegularFilesUnderTheGamesNamesAreThePlayers) {
   // what that one held: another folder's at the same path, as far as the
   // game can tell.
   put(home + "qvz3-rescued4.srm", std::string(8192, 'r'));
-  put(home + "qvz3-rescued4.srm.where", std::string("Quillmoor 3 saved games kept here for\nfolder: ") + g_base +
-                                            "\nbattery file: " + g_base + "qvz3.srm\nwhich held: 8192 bytes, " +
+  const std::string base = sramFolders().base;
+  put(home + "qvz3-rescued4.srm.where", "Quillmoor 3 saved games kept here for\nfolder: " + base +
+                                            "\nbattery file: " + base + "qvz3.srm\nwhich held: 8192 bytes, " +
                                             "CRC-32 01234567\n");
   ASSERT_EQ(symlink((home + "qvz3-rescued.srm.where").c_str(), (home + "qvz3-rescued3.srm.where").c_str()), 0);
 
-  const std::string folder = std::string(g_base).substr(0, strlen(g_base) - 1);
+  const std::string folder = std::string(sramFolders().base).substr(0, strlen(sramFolders().base) - 1);
   const std::string left = "not a file of the game's; left as it is";
   const std::map<std::string, std::string> want = {
       {game("qvz3.srm"), "player: the saved games"},
@@ -168,11 +171,11 @@ TEST_F(OwnFiles, AnotherUsersFileAtTheGamesNamesIsNamedAsTheirsAndLeft) {
 TEST_F(OwnFiles, TheListsSetupReadsKeepTheirFormAndOnlyTheLongerOneNamesWhatIsLeft) {
   put(game("qvz3.srm"), "saves");
   ASSERT_EQ(mkfifo(game("qvz3.srm.older").c_str(), 0644), 0);
-  auto printed = [](bool (*print)(FILE*)) {
+  auto printed = [](bool (*print)(Folders&, FILE*)) {
     char* text = nullptr;
     size_t size = 0;
     FILE* f = open_memstream(&text, &size);
-    EXPECT_TRUE(print(f));
+    EXPECT_TRUE(print(sramFolders(), f));
     fclose(f);
     std::string s(text, size);
     free(text);

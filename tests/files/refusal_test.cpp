@@ -11,6 +11,7 @@
 
 #include "crcforce.h"
 #include "mkrom.h"
+#include "battery.h"
 #include "romfile.h"
 #include "../support/temp_dir.h"
 
@@ -39,15 +40,16 @@ std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes
 }
 
 std::string refusal(const std::string& path) {
+  RomLoad rom;
   testing::internal::CaptureStdout();
-  bool ok = loadRom(path.c_str());
+  bool ok = loadRom(sramFolders(), rom, path.c_str());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(ok) << path;
   char text[1600];
-  romRefusalText(path.c_str(), text, sizeof text);
+  romRefusalText(rom, path.c_str(), text, sizeof text);
   // Standard output gives the same reason as the box, on one line.
   char why[200];
-  romRefusalReason(why, sizeof why);
+  romRefusalReason(rom, why, sizeof why);
   EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM. " + why + "\n");
   EXPECT_EQ(std::string(text).substr(std::string(text).size() - strlen(why)), why);
   return text;
@@ -82,11 +84,12 @@ TEST(RomRefusal, SaysTheFileAndItsSizeOrItsCrc) {
 
 TEST(RomRefusal, AFileThatCannotBeReadSaysWhyAndItsName) {
   std::string missing = refuseDir() + "no-such-folder/rom.sfc";
+  RomLoad rom;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(loadRom(missing.c_str()));
+  EXPECT_FALSE(loadRom(sramFolders(), rom, missing.c_str()));
   testing::internal::GetCapturedStdout();
   char text[1600];
-  romRefusalText(missing.c_str(), text, sizeof text);
+  romRefusalText(rom, missing.c_str(), text, sizeof text);
   EXPECT_STREQ(text, ("That file cannot be read: No such file or directory.\nPick another file.\n\n" + missing).c_str());
 }
 
@@ -117,14 +120,15 @@ TEST(RomRefusal, APackedFileIsToBeUnpackedFirst) {
       {"half-gzip.sfc", file({0x1F, 0x8C}), nullptr},
       {"one-byte.sfc", {0x1F}, nullptr},
   };
+  RomLoad rom;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = writeTemp(c.name, c.bytes);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(loadRom(path.c_str()));
+    EXPECT_FALSE(loadRom(sramFolders(), rom, path.c_str()));
     std::string out = testing::internal::GetCapturedStdout();
     char text[1600];
-    romRefusalText(path.c_str(), text, sizeof text);
+    romRefusalText(rom, path.c_str(), text, sizeof text);
     if (c.kind) {
       EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM. It is " + c.kind +
                          ": unpack it first and use the ROM file that comes out of it.\n");
@@ -145,13 +149,13 @@ TEST(RomRefusal, APackedFileIsToBeUnpackedFirst) {
   mkrom_forceCrc(image.data(), image.size(), 0x1000, kRomDigest);
   std::string accepted = writeTemp("pk-image.sfc", image);
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(loadRom(accepted.c_str()));
+  EXPECT_TRUE(loadRom(sramFolders(), rom, accepted.c_str()));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   std::string zip = writeTemp("again.zip", file({'P', 'K', 3, 4}));
   std::string small = writeTemp("again.sfc", std::vector<uint8_t>(1000, 0xAA));
   testing::internal::CaptureStdout();
-  loadRom(zip.c_str());
-  loadRom(small.c_str());
+  loadRom(sramFolders(), rom, zip.c_str());
+  loadRom(sramFolders(), rom, small.c_str());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find(small + " is not the Quillmoor 3 (USA) ROM. It has 1000 bytes;"), std::string::npos) << out;
 }

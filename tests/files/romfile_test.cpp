@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crcforce.h"
+#include "battery.h"
 #include "files.h"
 #include "options.h"
 #include "romfile.h"
@@ -71,22 +72,23 @@ TEST(RomFile, AcceptsOnlyTheExpectedImage) {
       {"changed.sfc", &changed, false, changedCrc},
       {"shorter.sfc", &shorter, false, " It has 4194303 bytes" + sizes},
   };
+  RomLoad rom;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = dir + c.name;
     writeBytes(path, *c.bytes);
     testing::internal::CaptureStdout();
-    bool ok = loadRom(path.c_str());
+    bool ok = loadRom(sramFolders(), rom, path.c_str());
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ok, c.ok);
     if (ok) {
       EXPECT_EQ(out, "");
-      EXPECT_EQ(memcmp(g_rom, img.data(), ROM_SIZE), 0) << "copier header not dropped";
+      EXPECT_EQ(memcmp(rom.image.data(), img.data(), ROM_SIZE), 0) << "copier header not dropped";
     } else {
       EXPECT_EQ(out, path + " is not the Quillmoor 3 (USA) ROM." + c.why + "\n");
     }
   }
-  EXPECT_STREQ(romProblem(), "") << "a file that was read but is not the image";
+  EXPECT_EQ(rom.problem, "") << "a file that was read but is not the image";
 }
 
 TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
@@ -102,6 +104,7 @@ TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
       {"folder.sfc", "a folder, not a file"},
       {"locked.sfc", geteuid() == 0 ? nullptr : "Permission denied"},  // root reads it anyway
   };
+  RomLoad rom;
   for (const auto& c : cases) {
     if (!c.why) continue;
     SCOPED_TRACE(c.name);
@@ -119,7 +122,7 @@ TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
       if (writer >= 0) close(writer);
     });
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(loadRom(path.c_str()));
+    EXPECT_FALSE(loadRom(sramFolders(), rom, path.c_str()));
     {
       std::lock_guard<std::mutex> lock(m);
       ended = true;
@@ -128,7 +131,7 @@ TEST(RomFile, WhatCannotBeReadIsRefusedAtOnceWithTheReason) {
     watch.join();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open ROM: " + path + " (" + c.why + ")\n");
     EXPECT_FALSE(waitedForAWriter) << "the read waited for a writer of the FIFO";
-    EXPECT_STREQ(romProblem(), c.why);
+    EXPECT_EQ(rom.problem, c.why);
   }
 }
 
@@ -138,9 +141,10 @@ TEST(RomFile, ImportWritesTheImageWithoutHeader) {
   std::vector<uint8_t> img = acceptedImage();
   std::vector<uint8_t> headered = withCopierHeader(img);
   writeBytes(dir + "in.smc", headered);
-  ASSERT_TRUE(loadRom((dir + "in.smc").c_str()));
+  RomLoad rom;
+  ASSERT_TRUE(loadRom(sramFolders(), rom, (dir + "in.smc").c_str()));
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(importRom());
+  EXPECT_TRUE(importRom(sramFolders(), rom.image.data()));
   std::string target = dir + kRomName;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ROM copied to " + target + "\n");
   std::string copied = readFile(target);
@@ -149,7 +153,7 @@ TEST(RomFile, ImportWritesTheImageWithoutHeader) {
   // An unwritable folder.
   setBase(dir + "no/such/folder/");
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(importRom());
+  EXPECT_FALSE(importRom(sramFolders(), rom.image.data()));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "can't write " + dir + "no/such/folder/" + kRomName + " (No such file or directory)\n");
 }
@@ -215,7 +219,7 @@ TEST(RomFile, AStaleTemporaryFileIsRemovedOnceItIsOldWhateverHoldsItsNumber) {
   }
   const char* const names[] = {"qvz3.srm", "settings.ini", kRomName};
   testing::internal::CaptureStdout();
-  int removed = removeStaleTemps(names, 3);
+  int removed = removeStaleTemps(sramFolders(), names, 3);
   testing::internal::GetCapturedStdout();
   int expected = 0;
   for (const auto& c : cases) {

@@ -1,12 +1,14 @@
 // A copy of the game killed at any moment of a start that plays on from a
-// rescue and keeps the battery file aside as older saves, or of a save that
-// sets a changed battery file aside: the next start plays on from the newest
-// play, says so, and loses none of the older ones; and what an earlier
-// version's start left when it was killed so. Each kill is real: the start
-// runs in a child process that ends with _exit after the chosen step
-// (nothing flushed, nothing put back), and the next start is made on what it
-// left. Beside them, what a record that says the battery file held nothing
-// tells of a battery file that holds saves now.
+// rescue and keeps the battery file aside as older saves, of a save that
+// sets a changed battery file aside, or of a rescue's writes and its
+// removal: the next start plays on from the newest play, says so, loses
+// none of the older ones, and leaves nothing in the home folder that it does
+// not name; and what an earlier version's start left when it was killed so.
+// Each kill is real: the start runs in a child process that ends with _exit
+// after the chosen step (nothing flushed, nothing put back), and the next
+// start is made on what it left. Beside them, what a record that says the
+// battery file held nothing tells of a battery file that holds saves now,
+// and a rescue that cannot be removed once the battery file took its play.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,8 +116,8 @@ class StartKill : public ::testing::Test {
     hadHome = h != nullptr;
     homeBefore = h ? h : "";
     setenv("HOME", home.c_str(), 1);
-    snprintf(g_base, sizeof g_base, "%s", at.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", at.c_str());
+    baseRelease(sramFolders());
     g_rom = rom.data();
     snes = newSnes();
   }
@@ -122,8 +125,8 @@ class StartKill : public ::testing::Test {
     sramSetAfterFileStep(nullptr);
     snes_free(snes);
     g_rom = romBefore;
-    baseRelease();
-    g_base[0] = 0;
+    baseRelease(sramFolders());
+    sramFolders().base[0] = 0;
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
@@ -154,9 +157,10 @@ class StartKill : public ::testing::Test {
   // made, and the first look taken, which writes a rescue played on from to
   // the battery file. What the start said is in *note.
   void start(std::string* note) {
-    baseRelease();
+    baseRelease(sramFolders());
     const char* names[] = {"qvz3.srm"};
-    removeStaleTemps(names, 1);
+    removeStaleTemps(sramFolders(), names, 1);
+    sramRemoveStaleRescues(sramFolders());
     const std::vector<uint8_t> blank = saveWith(0);
     ASSERT_TRUE(snes_loadBattery(snes, blank.data(), (int)blank.size()));
     loadSram(snes);
@@ -458,10 +462,10 @@ TEST_F(StartKill, ARescueOfAnEmptyBatteryFileBesideOneThatHoldsSavesIsNotTakenAs
     writeSave(rescue, kNewest, 100);
     std::ofstream(rescue + ".where") << "Quillmoor 3 saved games kept here for\nfolder: " << at << "\nbattery file: "
                                      << at << "qvz3.srm\nwhich held: nothing\n";
-    baseRelease();
+    baseRelease(sramFolders());
     std::map<std::string, std::string> listed;
-    for (const OwnFile& f : ownFiles()) listed[f.path] = "player";
-    for (const OwnFile& f : leftFiles()) listed[f.path] = "left";
+    for (const OwnFile& f : ownFiles(sramFolders())) listed[f.path] = "player";
+    for (const OwnFile& f : leftFiles(sramFolders())) listed[f.path] = "left";
     const std::map<std::string, std::string> want = {
         {file, "player"}, {rescue, "left"}, {rescue + ".where", "left"}};
     EXPECT_EQ(listed, want);
@@ -543,6 +547,278 @@ TEST_F(StartKill, ABatteryFileThatTakesNoSecondNameIsCopiedAsideAndAKillAtAnySte
     EXPECT_EQ(older.st_mtim.tv_sec, was.st_mtim.tv_sec) << "the older play's copy does not keep its time";
     EXPECT_FALSE(exists(rescue));
     EXPECT_EQ(tempFilesIn(at), "") << "a killed start's temporary file is left";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the home folder holds that nothing names, one name a line. After a
+// start, each file there is a rescue with its record beside it (a start
+// removes the rest); before one, a file may also be one that the game's list
+// of the player's files (what a purge reads) names, or a temporary file
+// (which the next start removes).
+std::string unnamedIn(const std::string& home, bool afterAStart) {
+  std::set<std::string> named;
+  for (const OwnFile& f : ownFiles(sramFolders())) named.insert(f.path);
+  for (const OwnFile& f : leftFiles(sramFolders())) named.insert(f.path);
+  std::string unnamed;
+  const int fd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& name : folderEntriesAt(fd)) {
+    if (name == "." || name == "..") continue;
+    const std::string path = home + name;
+    const bool temp = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+    const bool record = name.size() > 6 && name.compare(name.size() - 6, 6, ".where") == 0;
+    struct stat st;
+    const bool whole = record ? lstat(path.substr(0, path.size() - 6).c_str(), &st) == 0 && st.st_size > 0
+                              : lstat((path + ".where").c_str(), &st) == 0 && lstat(path.c_str(), &st) == 0 &&
+                                    st.st_size > 0;
+    if (whole || (!afterAStart && (temp || named.count(path)))) continue;
+    unnamed += name + "\n";
+  }
+  if (fd >= 0) close(fd);
+  return unnamed;
+}
+
+}  // namespace
+
+namespace {
+
+// A session whose battery file's folder refuses a write saves twice to a
+// rescue (the first write takes its name, the second writes over it), and
+// once the folder takes files again saves there and removes the rescue:
+// killed after any step of it, nothing is left in the home folder that
+// neither the game's list of the player's files (what a purge removes)
+// names nor the next start clears, and the next start plays on from the last
+// play saved, and names no step that would put an older play in its place.
+TEST_F(StartKill, AKillAtAnyStepOfARescuesWritesOrItsRemovalLeavesNothingUnnamedAndNoPlayLost) {
+  if (geteuid() != 0) GTEST_SKIP() << "the player's folder refusing a write needs a player who is not root";
+  const NobodyUser player;
+  ASSERT_NE(player.uid, geteuid()) << "no user \"nobody\" to play as";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  constexpr uint8_t kFirst = 0x44, kSecond = 0x55, kBack = 0x66;
+  struct {
+    const char* step;
+    int played;  // the last play saved: what the next start plays
+  } steps[] = {
+      // The first rescue: its saves to a temporary file, its record, the saves onto its name.
+      {"a temporary file written", kOlder},
+      {"a temporary file written", kOlder},
+      {"the temporary file renamed onto its name", kOlder},
+      {"the temporary file renamed onto its name", kFirst},
+      // The second save, over it.
+      {"a temporary file written", kFirst},
+      {"the temporary file renamed onto its name", kSecond},
+      // The folder takes files again: the rescue first, then the battery file,
+      // then the rescue and its record go.
+      {"a temporary file written", kSecond},
+      {"the temporary file renamed onto its name", kBack},
+      {"a temporary file written", kBack},
+      {"the temporary file renamed onto its name", kBack},
+      {"the rescue removed", kBack},
+      {"the rescue's record removed", kBack},
+  };
+  const int count = (int)(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i <= count; i++) {
+    const bool whole = i == count;
+    SCOPED_TRACE(whole ? std::string("a session not killed")
+                       : "killed after step " + std::to_string(i + 1) + ": " + steps[i].step);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    writeSave(at + "qvz3.srm", kOlder, 2000);
+    ASSERT_EQ(system(("chown -R " + std::to_string(player.uid) + ":" + std::to_string(player.gid) + " '" + at +
+                      "' '" + home + "'")
+                         .c_str()),
+              0);
+    const std::string step = killedAfter(i + 1, [&] {
+      if (!player.become()) return;
+      std::string note;
+      start(&note);
+      uint32_t t = 101000;
+      auto play = [&](uint8_t value) {
+        const std::vector<uint8_t> games = saveWith(value);
+        EXPECT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+        for (const uint32_t end = t + 9000; t < end; t += SRAM_LOOK_MS) sramTick(snes, t);
+      };
+      chmod(at.c_str(), 0555);
+      play(kFirst);
+      play(kSecond);
+      chmod(at.c_str(), 0755);
+      play(kBack);
+    });
+    ASSERT_EQ(step, whole ? "" : steps[i].step) << "the session's steps are not those of the table";
+    ASSERT_EQ(chmod(at.c_str(), 0755), 0);  // as the player finds the folder again
+    const int played = whole ? kBack : steps[i].played;
+    // What a purge would find now, before any start.
+    const std::string listed = inChild(true, [&] {
+      baseRelease(sramFolders());
+      return unnamedIn(home, false);
+    });
+    EXPECT_EQ(listed, "") << "left where the list of the player's files does not name it";
+    const std::string next = inChild(true, [&] {
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      return std::to_string(ram()[5]) + "\n" + unnamedIn(home, true) + "--\n" + note + "\n--\n" + printed;
+    });
+    const size_t line = next.find('\n'), mark = next.find("--\n"), noteEnd = next.find("\n--\n", mark + 3);
+    EXPECT_EQ(next.substr(0, line), std::to_string(played)) << "the next start did not play the last play saved\n"
+                                                           << next;
+    EXPECT_EQ(next.substr(line + 1, mark - line - 1), "") << "left where the next start neither names nor clears it\n"
+                                                          << next;
+    EXPECT_EQ(next.substr(mark, noteEnd - mark).find(" and copy "), std::string::npos)
+        << "a step that puts an older play in place of the last one\n" << next;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A start that plays on from a rescue writes its play to the battery file at
+// its first look, and then cannot remove the rescue (here its home folder
+// refuses it for that one call, as an immutable file or an interrupted call
+// would): the rescue keeps its record, and every later start, whatever was
+// played since, plays the last play saved and never names a step that would
+// put the rescue's older one in its place. A later start removes the rescue
+// with its record; where it cannot either, it names it, with no step. Where
+// the home folder refuses every write from then on, the record stays as it
+// was, and the rescue is named as one the battery file was saved after, with
+// the step that plays on from it (as the README's limits say).
+TEST_F(StartKill, ARescueThatCannotBeRemovedKeepsItsRecordAndNoStepGoesBackToIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "the home folder refusing a removal needs a player who is not root";
+  const NobodyUser player;
+  ASSERT_NE(player.uid, geteuid()) << "no user \"nobody\" to play as";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  constexpr uint8_t kLater = 0x66;
+  struct {
+    const char* name;
+    int playedSince;     // 0: nothing played after the take-back
+    bool refusedAgain;   // the next start cannot remove it either
+    bool refusesAll;     // the home folder takes no write either, from the take-back on
+  } cases[] = {
+      {"nothing played since", 0, false, false},
+      {"played on since", kLater, false, false},
+      {"played on since, and the next start cannot remove it either", kLater, true, false},
+      {"played on since, the home folder taking no write from then on", kLater, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + at + "' '" + home + "' && mkdir '" + at + "' '" + home + "'").c_str()), 0);
+    leaveFolder();
+    ASSERT_EQ(system(("chown -R " + std::to_string(player.uid) + ":" + std::to_string(player.gid) + " '" + at +
+                      "' '" + home + "'")
+                         .c_str()),
+              0);
+    const std::string session = inChild(true, [&] {
+      // Once the battery file holds the rescue's play, the home folder
+      // refuses the next call, and takes files again after it.
+      static std::string homeDir, file;
+      static int refused = 0;
+      homeDir = home;
+      file = at + "qvz3.srm";
+      refused = c.refusesAll ? -1 : 0;
+      sramSetAfterFileStep([](const char*) {
+        if (refused == -1 && playIn(file) == kNewest) {
+          chmod(homeDir.c_str(), 0555);
+          refused = 2;
+        } else if (refused == 1) {
+          chmod(homeDir.c_str(), 0755);
+          refused = 2;
+        } else if (refused == 0 && playIn(file) == kNewest) {
+          chmod(homeDir.c_str(), 0555);
+          refused = 1;
+        }
+      });
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      if (c.playedSince) {
+        const std::vector<uint8_t> games = saveWith((uint8_t)c.playedSince);
+        EXPECT_TRUE(snes_loadBattery(snes, games.data(), (int)games.size()));
+        for (uint32_t t = 101000; t < 110000; t += SRAM_LOOK_MS) sramTick(snes, t);
+      }
+      sramSetAfterFileStep(nullptr);
+      return testing::internal::GetCapturedStdout();
+    });
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    ASSERT_TRUE(exists(rescue)) << "the rescue was removed after all\n" << session;
+    EXPECT_TRUE(exists(rescue + ".where")) << "the rescue stands, and its record is gone\n" << session;
+    const int last = c.playedSince ? c.playedSince : kNewest;
+    EXPECT_EQ(playIn(at + "qvz3.srm"), last);
+    const std::string listed = inChild(true, [&] {
+      baseRelease(sramFolders());
+      return unnamedIn(home, false);
+    });
+    EXPECT_EQ(listed, "") << "left where the list of the player's files does not name it";
+    if (c.refusedAgain) {
+      ASSERT_EQ(chmod(home.c_str(), 0555), 0);
+    }
+    const std::string next = inChild(true, [&] {
+      std::string note;
+      testing::internal::CaptureStdout();
+      start(&note);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      return std::to_string(ram()[5]) + "\n" + note + "\n--\n" + printed;
+    });
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    const std::string note = next.substr(0, next.find("\n--\n"));
+    EXPECT_EQ(next.substr(0, next.find('\n')), std::to_string(last)) << "the next start lost the last play\n" << next;
+    EXPECT_EQ(playIn(at + "qvz3.srm"), last);
+    const bool stays = c.refusedAgain || c.refusesAll;
+    EXPECT_EQ(exists(rescue), stays) << next;
+    EXPECT_EQ(exists(rescue + ".where"), stays) << "a rescue's record went without it, or stays without it\n"
+                                                << next;
+    if (c.refusesAll) {
+      EXPECT_NE(note.find("Your saved games in " + rescue + " were kept there by an earlier session, as " + at +
+                          "qvz3.srm could not be written then. The game does not play on from them, as " + at +
+                          "qvz3.srm was changed since."),
+                std::string::npos)
+          << next;
+      continue;
+    }
+    EXPECT_EQ(note.find(" and copy "), std::string::npos) << "a step that puts the rescue's play back\n" << next;
+    if (c.refusedAgain) {
+      EXPECT_NE(note.find("Your saved games in " + rescue + " were written to " + at + "qvz3.srm by an earlier "
+                          "session, which could not remove " + rescue + " then, nor can this start"),
+                std::string::npos)
+          << next;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A record with no rescue beside it is removed by the next start at once,
+// unless a copy that runs has a temporary file of the rescue beside it (it
+// puts its record in place before its saves); a record beside a rescue stays.
+TEST_F(StartKill, ARecordWithNoRescueGoesAtTheNextStartUnlessACopyIsWritingItsRescue) {
+  struct {
+    const char* name;
+    long tempOf;  // the process whose temporary file of the rescue is beside the record (0: none)
+    bool rescue;  // a rescue beside it
+    bool kept;
+  } cases[] = {
+      {"no rescue, no temporary file", 0, false, false},
+      {"no rescue, the temporary file of a copy that ended", 999999, false, false},
+      {"no rescue, the temporary file of a copy that runs", (long)getpid(), false, true},
+      {"a rescue beside it", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(system(("rm -rf '" + home + "' && mkdir '" + home + "'").c_str()), 0);
+    leaveRescue(kNewest, kOlder);
+    if (!c.rescue) {
+      ASSERT_EQ(unlink(rescue.c_str()), 0);
+    }
+    if (c.tempOf) writeSave(rescue + "." + std::to_string(c.tempOf) + ".tmp", kNewest, 0);
+    testing::internal::CaptureStdout();
+    sramRemoveStaleRescues(sramFolders());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exists(rescue + ".where"), c.kept) << printed;
   }
 }
 

@@ -78,8 +78,8 @@ class Steps : public ::testing::Test {
     if (HasFailure()) fprintf(stderr, "%s", said.c_str());
     snes_free(snes);
     g_rom = romBefore;
-    g_base[0] = 0;
-    baseRelease();
+    sramFolders().base[0] = 0;
+    baseRelease(sramFolders());
     if (hadHome) setenv("HOME", homeBefore.c_str(), 1);
     else unsetenv("HOME");
     EXPECT_EQ(system(("umount -l '" + dir + "' 2>/dev/null; rm -rf '" + top + "'").c_str()), 0);
@@ -102,8 +102,8 @@ class Steps : public ::testing::Test {
   }
   // A start of the game in its folder: the box it opens with.
   std::string start() {
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-    baseRelease();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
+    baseRelease(sramFolders());
     gameWrites(5, 0);
     loadSram(snes);
     sramTick(snes, t += SRAM_LOOK_MS);

@@ -141,8 +141,9 @@ void makeRescue(FuzzedDataProvider& in, size_t ramSize, const std::vector<uint8_
     case 4:
       return;
   }
-  const std::string record = std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " + printable(g_base) +
-                             "\nbattery file: " + printable((std::string(g_base) + BATTERY_FILE).c_str()) +
+  const std::string base = sramFolders().base;
+  const std::string record = std::string(RESCUE_RECORD_HEAD) + "\n" + RESCUE_RECORD_FOLDER + " " +
+                             printable(base.c_str()) + "\nbattery file: " + printable((base + BATTERY_FILE).c_str()) +
                              "\nwhich held: " + held + "\n";
   writeFile(home() + name + RESCUE_RECORD_SUFFIX, std::vector<uint8_t>(record.begin(), record.end()));
   age(home() + name + RESCUE_RECORD_SUFFIX, in.ConsumeIntegral<uint16_t>());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battery.h"
 #include "files.h"
 
 namespace fuzzfiles {
@@ -59,7 +60,7 @@ inline void setUp(const char* tag) {
   g_root = tmpl + "/";
   mkdir((g_root + "game").c_str(), 0755);
   mkdir((g_root + "home").c_str(), 0755);
-  snprintf(g_base, sizeof g_base, "%sgame/", g_root.c_str());
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%sgame/", g_root.c_str());
   setenv("HOME", (g_root + "home").c_str(), 1);
   atexit([] { removeAll(g_root.substr(0, g_root.size() - 1)); });
   fflush(stdout);

@@ -6,6 +6,7 @@
 
 #include "fuzz_files.h"
 #include "numbers.h"
+#include "battery.h"
 #include "settings.h"
 
 using namespace fuzzfiles;
@@ -15,16 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   const std::string path = game() + "settings.ini";
   writeFile(path, std::vector<uint8_t>(data, data + size));
-  cfgDefaults();
-  cfgLoad();
-  if (g_cfgPort < NET_MIN_PORT || g_cfgPort > NET_MAX_PORT || g_cfgDelay < NET_MIN_DELAY ||
-      g_cfgDelay > NET_MAX_DELAY || memchr(g_lastHost, 0, sizeof g_lastHost) == nullptr)
+  OnlineSettings settings;
+  cfgDefaults(settings);
+  cfgLoad(sramFolders(), settings);
+  if (settings.port < NET_MIN_PORT || settings.port > NET_MAX_PORT || settings.delay < NET_MIN_DELAY ||
+      settings.delay > NET_MAX_DELAY || memchr(settings.lastHost, 0, sizeof settings.lastHost) == nullptr)
     __builtin_trap();
-  if (!cfgSave()) __builtin_trap();
+  if (!cfgSave(sramFolders(), settings)) __builtin_trap();
   const std::vector<uint8_t> written = readFile(path);
-  cfgDefaults();
-  cfgLoad();
-  if (!cfgSave()) __builtin_trap();
+  cfgDefaults(settings);
+  cfgLoad(sramFolders(), settings);
+  if (!cfgSave(sramFolders(), settings)) __builtin_trap();
   if (readFile(path) != written) __builtin_trap();
   return 0;
 }

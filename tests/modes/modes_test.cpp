@@ -12,7 +12,9 @@
 #include "bot.h"
 #include "cpu.h"
 #include "mkrom.h"
+#include "frame.h"
 #include "modes.h"
+#include "battery.h"
 #include "files.h"
 #include "options.h"
 #include "rc_runtime.h"
@@ -48,7 +50,7 @@ class Modes : public testing::Test {
   void SetUp() override {
     static std::vector<uint8_t> rom = mkrom_build(0x7E57C0DE);
     g_rom = rom.data();
-    g_base[0] = 0;
+    sramFolders().base[0] = 0;
     botReset(12345);
   }
   void TearDown() override {

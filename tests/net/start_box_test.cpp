@@ -49,7 +49,7 @@ TEST(StartBox, AGuestThatComesWhileTheHostsStartBoxIsOpenIsToldSoAndItsNextTryIs
   onlineSetLoopback(true);
   g_netHost = "";
   g_netJoin = nullptr;
-  g_cfgPort = 0;
+  g_settings.port = 0;
   g_netDelay = 3;
   Snes* host = tinyMachine();
   char fail[400] = "";

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battery.h"
 #include "files.h"
 #include "temp_dir.h"
 
@@ -37,7 +38,9 @@ inline std::string tempDir() {
   return std::string(d) + "/";
 }
 
-inline void setBase(const std::string& dir) { snprintf(g_base, sizeof g_base, "%s", dir.c_str()); }
+inline void setBase(const std::string& dir) {
+  snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
+}
 
 // Folders at every name a temporary file of path may take: its write fails.
 inline void blockTemporaryNames(const std::string& path) {

@@ -14,8 +14,10 @@
 #include "controls.h"
 #include "imgui.h"
 #include "lan.h"
+#include "battery.h"
 #include "files.h"
 #include "platform.h"
+#include "online_glue.h"
 #include "settings.h"
 #include "../support/temp_dir.h"
 
@@ -37,15 +39,15 @@ class MpMenu : public ::testing::Test {
     const char* made = mkdtemp(tmpl.data());
     ASSERT_NE(made, nullptr);
     dir = std::string(made) + "/";
-    snprintf(g_base, sizeof g_base, "%s", dir.c_str());
-    cfgDefaults();
+    snprintf(sramFolders().base, sizeof sramFolders().base, "%s", dir.c_str());
+    cfgDefaults(g_settings);
     SDL_Init(SDL_INIT_EVENTS);
   }
   void TearDown() override {
     lan_listen_stop();
     SDL_Quit();
-    baseRelease();
-    g_base[0] = 0;
+    baseRelease(sramFolders());
+    sramFolders().base[0] = 0;
     if (!dir.empty()) {
       EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
@@ -196,14 +198,14 @@ TEST_F(MpMenu, JoinDialogValidatesAndBuildsRelaunchArguments) {
     char args[256];
     choiceArgs(&mp_dialog_result(), args, sizeof args);
     EXPECT_STREQ(args, c.args);
-    EXPECT_STREQ(g_lastHost, c.addr);
+    EXPECT_STREQ(g_settings.lastHost, c.addr);
   }
   mp_choice host{MENU_HOST, 9001, 5, ""};
   char args[256];
   choiceArgs(&host, args, sizeof args);
   EXPECT_STREQ(args, "--host 9001 --delay 5");
-  EXPECT_EQ(g_cfgPort, 9001);
-  EXPECT_EQ(g_cfgDelay, 5);
+  EXPECT_EQ(g_settings.port, 9001);
+  EXPECT_EQ(g_settings.delay, 5);
 }
 
 TEST_F(MpMenu, DiscoveryFillsTheBoxesUntilTheUserTypes) {

@@ -10,6 +10,7 @@
 
 #include "controls.h"
 #include "mpmenu.h"
+#include "online_glue.h"
 #include "settings.h"
 
 namespace {
@@ -65,11 +66,11 @@ int main(int argc, char** argv) {
   }
   const int bar = mp_menu_height(w);
   SDL_SetWindowSize(win, 1024, 896 + bar);
-  cfgDefaults();
+  cfgDefaults(g_settings);
   MpDialog dialog;
   bool isDialog = !strcmp(what, "host") || !strcmp(what, "join");
   if (isDialog) {
-    mp_dialog_prepare(g_cfgPort, g_cfgDelay, "192.168.1.20");
+    mp_dialog_prepare(g_settings.port, g_settings.delay, "192.168.1.20");
     mp_dialog_open(&dialog, !strcmp(what, "join"));
   }
   // Menu titles sit in the bar's first row; a press and a release open one.
