@@ -264,7 +264,7 @@ TEST(Netplay, LossReasons) {
     EXPECT_EQ(out, "online: connection lost (partner left)" + kGuestAlone);
     EXPECT_EQ(r.n->state, NET_LOST);
     // The title says so while it lasts.
-    EXPECT_STREQ(r.n->status, "partner disconnected - continuing single-player, not saved");
+    EXPECT_STREQ(r.n->status, "partner left - continuing single-player, not saved");
   }
   {
     RawPeer r;
@@ -4621,7 +4621,7 @@ TEST(Netplay, AfterTheGameTheHostsTitleSaysHowItEnded) {
       {"a goodbye whose words this build does not know", "player 2 got bored", false, kLeft},
       {"words of a drop with a byte too many", "player 2 dropped the game: no input came from it for 10 s.", false,
        kLeft},
-      {"a hang-up", nullptr, true, kLeft},
+      {"a hang-up", nullptr, true, "partner closed the game - hosting at 1.2.3.4:7845 - waiting for player 2"},
       {"silence the host drops it for", nullptr, false,
        "partner not responding - hosting at 1.2.3.4:7845 - waiting for player 2"},
       {"the host player's step", nullptr, false,
