@@ -5006,6 +5006,7 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   testing::internal::CaptureStdout();
   hostPasses(n, snes, passesIn(1500), all, kPort);
   EXPECT_EQ(n->host.pend_count, NET_MAX_PENDING);
+  // One try: a connection refused would never have a place.
   RawGuest guest;
   guest.from = 0x7F000001;
   guest.then = RawGuest::PLAY;
@@ -5018,10 +5019,11 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
     return guest.joined > 0;
   };
   auto beforeBound = [&] { return static_cast<int32_t>(bound - net_clock()) > 0; };
-  // Its place comes as the stuck states are judged, by what their sides
-  // took lately: on a busy machine their systems' probes fall into more of
-  // the test's passes, so the pass it comes in is the machine's; that it
-  // comes before the stuck states' own bound is the code's.
+  // Its place comes as its connection is taken, the stuck states judged by
+  // what their sides took lately: on a busy machine their systems' probes
+  // (on the machine's clock) fall into more of the test's passes, so the
+  // pass it comes in is the machine's; that it comes, before the stuck
+  // states' own bound, is the code's.
   HostRun r;
   while (!placed() && beforeBound()) r.joins += hostPasses(n, snes, 1, all, kPort).joins;
   EXPECT_TRUE(placed()) << "the newcomer had no place before the stuck states' bound";
