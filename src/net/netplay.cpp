@@ -166,7 +166,6 @@ void take_bye(NetLockstep* l, const uint8_t* p, uint32_t len) {
   const NetTold kind = code >= TOLD_GUEST_SILENT ? net_told_host_kind(code) : code;
   pay_newcomer_leave(l, net_clock());
   end_lockstep(l, why, true, NET_DROP_OTHER, dropped, looked_ms(kind, a));
-  l->outcome.parted = code == TOLD_NOTHING;
 }
 
 // One complete message m, its payload of len bytes at p.
@@ -236,9 +235,7 @@ const char* lost_words(const NetLockstep* l, const char* otherwise, char* out, s
 void connection_ended(NetLockstep* l, bool hungUp) {
   char why[120];
   pay_newcomer_leave(l, net_clock());
-  const char* said = lost_words(l, hungUp ? "partner closed the game" : "network error", why, sizeof why);
-  end_lockstep(l, said);
-  l->outcome.parted = hungUp && said != why;
+  end_lockstep(l, lost_words(l, hungUp ? "partner closed the game" : "network error", why, sizeof why));
 }
 
 // One read of the connection, and the messages it completes; true when it may hold more.

@@ -84,7 +84,6 @@ struct NetOutcome {
   bool left;         // the partner said goodbye or hung up; otherwise this side dropped it
   NetDrop kind;      // how it was dropped
   bool dropped;      // the partner's goodbye said it dropped this side
-  bool parted;       // it left in no words this build knows (a goodbye without them, a hang-up)
   uint32_t away_s;   // this side's own stop in what the partner looked at, in s (0: none)
   uint32_t frames;   // lockstep frames played
   uint32_t at_ms;    // when it ended

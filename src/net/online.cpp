@@ -33,11 +33,9 @@ void begin(Net* n, const NetStarted& started) {
 
 // How a title says the game ended: as the log says it, in its brackets (who
 // ended it and why, and this side's stop where the partner's drop looked at
-// it); a partner that left in no words this build knows as having left, in
-// the words of the side's own title (`parted`).
-void ended_how(const NetOutcome& o, const char* parted, char* out, size_t size) {
-  if (o.parted) snprintf(out, size, "%s", parted);
-  else if (o.away_s) snprintf(out, size, "%s; this PC was away %u s", o.why, o.away_s);
+// it), on either side.
+void ended_how(const NetOutcome& o, char* out, size_t size) {
+  if (o.away_s) snprintf(out, size, "%s; this PC was away %u s", o.why, o.away_s);
   else snprintf(out, size, "%s", o.why);
 }
 
@@ -51,22 +49,18 @@ void host_waits_again(Net* n, const NetOutcome& o) {
   adm_settle(&n->host.admit, visit, o.at_ms);
   char how[sizeof o.why + 40];
   if (o.bye == TOLD_ENDED_BY_HOST) snprintf(how, sizeof how, "ended the game with player 2, not let in again");
-  else ended_how(o, "partner left", how, sizeof how);
+  else ended_how(o, how, sizeof how);
   net_hosting_game_ended(&n->host, how);
   n->state = NET_HOST_WAITING;
 }
 
-// The online game is over: a host that listens no more has lost its
-// partner; the guest's game was the host's, and this play is not kept.
+// The online game is over: a host that listens no more plays on alone; the
+// guest's game was the host's, and this play is not kept.
 void game_lost(Net* n, const NetOutcome& o) {
   n->state = NET_LOST;
-  if (n->lock.is_host) {
-    snprintf(n->status, sizeof n->status, "partner disconnected");
-    return;
-  }
   char how[sizeof o.why + 40];
-  ended_how(o, "partner disconnected", how, sizeof how);
-  snprintf(n->status, sizeof n->status, "%.200s - continuing single-player, not saved", how);
+  ended_how(o, how, sizeof how);
+  snprintf(n->status, sizeof n->status, "%.200s%s", how, n->lock.is_host ? "" : " - continuing single-player, not saved");
 }
 
 // Once the lockstep has ended (called in the game only): its goodbye sent

@@ -3,10 +3,8 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "lan.h"
 #include "online.h"
@@ -73,18 +71,8 @@ bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t fa
   return g_net.state == NET_PLAYING;
 }
 
-void onlineWhileStartBox(const std::function<void()>& box) {
-  if (g_net.state != NET_HOST_WAITING) return box();
-  std::atomic<bool> shut{false};
-  std::thread answers([&shut] {
-    while (!shut) {
-      net_hosting_not_yet(&g_net.host);
-      plat_wait_readable(g_net.host.listen_sock, 50);
-    }
-  });
-  box();
-  shut = true;
-  answers.join();
+void onlineWhileStartBox() {
+  if (g_net.state == NET_HOST_WAITING) net_hosting_not_yet(&g_net.host);
 }
 
 OnlineState onlineState() { return (OnlineState)g_net.state; }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "cpu.h"
 #include "settings.h"
@@ -31,10 +30,11 @@ enum OnlineState { ONLINE_OFF = 0, ONLINE_WAITING = 1, ONLINE_PLAYING = 2, ONLIN
 // Starts hosting or joining as g_netHost / g_netJoin ask; fail receives the
 // message to show when that did not work. Returns true for a guest that joined.
 bool onlineStart(Snes* snes, SDL_Window* win, bool hidden, char* fail, size_t failSize);
-// Shows a box of the host's start (box: what shows it) while the host
-// listens: a guest that comes meanwhile is told at once that the player is
-// reading a message. Without a game hosted, only shows it.
-void onlineWhileStartBox(const std::function<void()>& box);
+// What a box of the host's start calls between its frames while the host
+// listens (the box's own loop, on the main thread, draws it): a guest that
+// comes meanwhile is told at once that the player is reading a message.
+// Without a game hosted it does nothing.
+void onlineWhileStartBox();
 OnlineState onlineState();
 bool onlineIsHost();
 // True when the host's frame waits while a guest takes the game.

@@ -155,10 +155,11 @@ void openControls(bool hidden) {
 }
 
 // Saved games that could not be loaded are told before a session played
-// without them; a guest's session is the host's game.
+// without them; a guest's session is the host's game. A host listens while
+// the box is open: its loop answers the connections between its frames.
 void tellStartNote(const Loop& l, const Video& v) {
   if (l.guest || l.hidden) return;
-  if (const std::string note = sramStartNote(); !note.empty()) showNotice(v.win, note.c_str());
+  if (const std::string note = sramStartNote(); !note.empty()) showNotice(v.win, note.c_str(), onlineWhileStartBox);
 }
 
 // Hosting or joining as asked; the menu bar and the window placed for it;
@@ -170,7 +171,7 @@ void startOnline(Loop* l, Video* v) {
   // A host tells it once it listens: the box holds the loop that sends a
   // guest the game, so a guest that comes while the player reads it is told
   // so at once, where it would wait in vain until its join gave up.
-  if (g_netHost) onlineWhileStartBox([l, v] { tellStartNote(*l, *v); });
+  if (g_netHost) tellStartNote(*l, *v);
   l->menu = menuAttach(v->win, onlineState() != ONLINE_OFF, onlineIsHost());
   // The bar is added to the window's height, so that the picture keeps its
   // scale; the frame of a window manager is known once the window is shown.

@@ -123,13 +123,14 @@ const mp_choice& mp_dialog_result();
 // Cancel). Return and the OK button give 1; Esc, Cancel, closing the box or
 // a quit give 0 (Esc is OK without Cancel). -1 when no box can be shown:
 // boxes are off, the video driver shows nothing, or no window opens. The
-// text is printed in every case, and why no box was shown.
-int mp_box(const char* caption, const char* text, bool cancel);
+// text is printed in every case, and why no box was shown. between, where
+// given, is called once a frame while the box is open, after its events.
+int mp_box(const char* caption, const char* text, bool cancel, void (*between)() = nullptr);
 // mp_box for a caller that has logged the text in words of its own: only
 // why no box was shown is printed.
-int mp_box_show(const char* caption, const char* text, bool cancel);
+int mp_box_show(const char* caption, const char* text, bool cancel, void (*between)() = nullptr);
 // The same box on any video driver (the tests drive it with queued keys).
-int mp_box_window(const char* caption, const char* text, bool cancel);
+int mp_box_window(const char* caption, const char* text, bool cancel, void (*between)() = nullptr);
 
 // The keys that answer a box (Return, keypad Enter, Esc) count only once the
 // box has seen them up. On X11 a key held since before the box comes as a

@@ -568,9 +568,9 @@ int drawBox(MpWindow* w, const char* text, bool cancel) {
   return result;
 }
 
-// The box's frames until it is answered; the events not its own are kept
-// in later.
-int runBox(MpWindow* w, const char* text, bool cancel, std::vector<SDL_Event>* later) {
+// The box's frames until it is answered, between called after each frame's
+// events; the events not its own are kept in later.
+int runBox(MpWindow* w, const char* text, bool cancel, std::vector<SDL_Event>* later, void (*between)()) {
   MpBoxKeys keys;
   mp_box_keys_open(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
   int result = -1;
@@ -579,6 +579,7 @@ int runBox(MpWindow* w, const char* text, bool cancel, std::vector<SDL_Event>* l
     while (result < 0 && SDL_PollEvent(&ev)) result = boxEvent(w, ev, &keys, cancel, later);
     if (result < 0 && modalQuit(*later)) result = 0;
     if (result >= 0) break;
+    if (between) between();
     mp_box_keys_tick(&keys, SDL_GetKeyboardState(nullptr), SDL_GetTicks());
     result = drawBox(w, text, cancel);
   }
@@ -587,7 +588,7 @@ int runBox(MpWindow* w, const char* text, bool cancel, std::vector<SDL_Event>* l
 
 }  // namespace
 
-int mp_box_window(const char* caption, const char* text, bool cancel) {
+int mp_box_window(const char* caption, const char* text, bool cancel, void (*between)()) {
   const BoxSize size = boxSize(text);
   // A box opened from a dialog (its check of what was typed) comes in the
   // middle of the dialog's frame: the dialog's UI and its keyboard are given
@@ -604,7 +605,7 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   SDL_RaiseWindow(w->window);
   SDL_SetWindowInputFocus(w->window);
   std::vector<SDL_Event> later;
-  const int result = runBox(w, text, cancel, &later);
+  const int result = runBox(w, text, cancel, &later, between);
   mp_detach(w);
   ImGui::SetCurrentContext(previous);
   if (keyboard) SDL_SetWindowInputFocus(keyboard);
@@ -612,13 +613,13 @@ int mp_box_window(const char* caption, const char* text, bool cancel) {
   return result;
 }
 
-int mp_box(const char* caption, const char* text, bool cancel) {
+int mp_box(const char* caption, const char* text, bool cancel, void (*between)()) {
   // The log keeps what each box said, shown or not.
   puts(text);
-  return mp_box_show(caption, text, cancel);
+  return mp_box_show(caption, text, cancel, between);
 }
 
-int mp_box_show(const char* caption, const char* text, bool cancel) {
+int mp_box_show(const char* caption, const char* text, bool cancel, void (*between)()) {
   if (!mp_boxes_enabled) return -1;
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     printf("window: no box could be shown (%s)\n", SDL_GetError());
@@ -631,7 +632,7 @@ int mp_box_show(const char* caption, const char* text, bool cancel) {
     printf("window: no box could be shown (the %s video driver shows no windows)\n", driver);
     return -1;
   }
-  int answer = mp_box_window(caption, text, cancel);
+  int answer = mp_box_window(caption, text, cancel, between);
   if (answer < 0) printf("window: no box could be shown (%s)\n", SDL_GetError());
   return answer;
 }

@@ -75,12 +75,13 @@ void showWarning(SDL_Window* owner, const char* text) {
 #endif
 }
 
-void showNotice(SDL_Window* owner, const char* text) {
+void showNotice(SDL_Window* owner, const char* text, void (*between)()) {
 #ifdef QVZ_WITH_MPMENU
   // The menus' box, which takes the keyboard.
   (void)owner;
-  mp_box("Quillmoor 3", text, false);
+  mp_box("Quillmoor 3", text, false, between);
 #else
+  (void)between;
   nativeBox(SDL_MESSAGEBOX_WARNING, "Quillmoor 3", text, owner);
 #endif
 }

@@ -19,8 +19,11 @@ int askRom(std::string* path);
 // The warning box of online play, for a message its caller has logged.
 void showWarning(SDL_Window* owner, const char* text);
 // A warning about the game's own files (title "Quillmoor 3"); where no box
-// can be shown the text goes to standard output.
-void showNotice(SDL_Window* owner, const char* text);
+// can be shown the text goes to standard output. between, where given, is
+// called between the box's frames while it is open (the menus' box, drawn
+// by a loop of its own; SDL's box, in a build without the menus, holds the
+// thread until it is answered and calls nothing).
+void showNotice(SDL_Window* owner, const char* text, void (*between)() = nullptr);
 void setMessageBoxes(bool on);
 // The Host (join false) or Join dialog of --mp: on OK sets g_netHost or
 // g_netJoin and g_netDelay.

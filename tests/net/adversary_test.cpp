@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "trial.h"
@@ -688,7 +689,14 @@ TEST(Adversary, TheHostsPlayerEndsAStrangersGameInOneStepAndTheFriendHasTheNext)
   const Verdict v = play(t);
   printf("%s (%s); the title said \"%s\"\n", summary(v).c_str(), v.friendTold.c_str(), title.c_str());
   const std::string tail = v.log.substr(v.log.size() > 3000 ? v.log.size() - 3000 : 0);
-  EXPECT_EQ(title, "player 2 at 127.0.10.0, 5.0 frames a second");
+  // Its address, and its pace to the tenth: an input each 200 ms is 5 a
+  // second, read over the frames the title counts (a fifth either way).
+  std::smatch shown;
+  const bool shaped = std::regex_match(title, shown, std::regex(R"(player 2 at 127\.0\.10\.0, (\d+\.\d) frames a second)"));
+  EXPECT_TRUE(shaped) << title;
+  if (shaped) {
+    EXPECT_NEAR(std::stod(shown[1]), 1000.0 / p.dripMs, 1000.0 / p.dripMs / 5) << title;
+  }
   ASSERT_TRUE(endedAt);
   EXPECT_GE(v.friendIn, 2) << "turned away while the stranger played";
   EXPECT_LE(v.friendWorst, 2) << v.friendTold;

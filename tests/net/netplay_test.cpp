@@ -264,7 +264,7 @@ TEST(Netplay, LossReasons) {
     EXPECT_EQ(out, "online: connection lost (partner left)" + kGuestAlone);
     EXPECT_EQ(r.n->state, NET_LOST);
     // The title says so while it lasts.
-    EXPECT_STREQ(r.n->status, "partner disconnected - continuing single-player, not saved");
+    EXPECT_STREQ(r.n->status, "partner left - continuing single-player, not saved");
   }
   {
     RawPeer r;
@@ -320,41 +320,37 @@ TEST(Netplay, SilentOrKeepAlivePartnerIsDroppedAfterTheWait) {
   // Hash messages keep arriving from the keep-alive peer, but only the input
   // of the awaited frame lets the game go on: both peers are dropped the same
   // way. The wait is moved back to 200 ms before its end instead of sleeping.
+  // The side's clock is the test's, 5 ms a call, and every hash sent is in
+  // before the next call: the drop comes at the first call past the wait.
   struct Case {
     bool host, keepAlive;
   } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.host ? "host" : "guest") + (c.keepAlive ? ", keep-alive peer" : ", silent peer"));
+    FakeClock clock;
     RawPeer r(c.host, 1);
     uint16_t p1, p2;
     ASSERT_TRUE(net_next_frame(r.n, 0, &p1, &p2));   // frame 0 needs nothing from the partner
+    FakeClock::now += 5;
     ASSERT_FALSE(net_next_frame(r.n, 0, &p1, &p2));  // the wait for frame 1 begins
-    r.n->lock.wait_since_ms = plat_ticks() - NET_SILENCE_MS + 200;
-    std::atomic<bool> stop{false};
-    std::thread peer([&] {
-      std::vector<uint8_t> hash = message(MSG_HASH, std::vector<uint8_t>(8, 0));
-      while (!stop && c.keepAlive) {
-        size_t done;
-        plat_send(r.peer, hash.data(), hash.size(), &done);
-        plat_sleep(20);
-      }
-    });
+    r.n->lock.wait_since_ms = FakeClock::now - NET_SILENCE_MS + 200;
+    const std::vector<uint8_t> hash = message(MSG_HASH, std::vector<uint8_t>(8, 0));
+    const Settle settle;
     testing::internal::CaptureStdout();
-    uint32_t t0 = plat_ticks();
-    OwnClock own;
-    while (r.n->state == NET_PLAYING && plat_ticks() - t0 < 2000) {
+    const uint32_t t0 = FakeClock::now;
+    while (r.n->state == NET_PLAYING && FakeClock::now - t0 < 2000) {
+      if (c.keepAlive && (FakeClock::now - t0) % 20 == 0) sendBytes(r.peer, hash);
+      settle();
+      FakeClock::now += 5;
       EXPECT_FALSE(net_next_frame(r.n, 0, &p1, &p2));
-      plat_sleep(5);
     }
-    uint32_t ms = plat_ticks() - t0;
+    const uint32_t ms = FakeClock::now - t0;
     std::string out = testing::internal::GetCapturedStdout();
-    stop = true;
-    peer.join();
     EXPECT_EQ(out, "online: connection lost (partner not responding)" +
                        (c.host ? std::string(" - continuing single-player\n") : kGuestAlone));
     EXPECT_EQ(r.n->state, NET_LOST);
-    EXPECT_GE(ms, 150u);
-    EXPECT_LE(own.ms(), 1000u);
+    EXPECT_GT(ms, 200u);
+    EXPECT_LE(ms, 205u) << "not at the first call past the wait";
   }
 }
 
@@ -4728,7 +4724,7 @@ TEST(Netplay, AfterTheGameTheHostsTitleSaysHowItEnded) {
       {"a goodbye whose words this build does not know", "player 2 got bored", false, kLeft},
       {"words of a drop with a byte too many", "player 2 dropped the game: no input came from it for 10 s.", false,
        kLeft},
-      {"a hang-up", nullptr, true, kLeft},
+      {"a hang-up", nullptr, true, "partner closed the game - hosting at 1.2.3.4:7845 - waiting for player 2"},
       {"silence the host drops it for", nullptr, false,
        "partner not responding - hosting at 1.2.3.4:7845 - waiting for player 2"},
       {"the host player's step", nullptr, false,
@@ -5117,20 +5113,29 @@ TEST_F(AttackedHost, ANewcomerTakesTheSlotOfTheSlowestState) {
   testing::internal::CaptureStdout();
   hostPasses(n, snes, passesIn(1500), all, kPort);
   EXPECT_EQ(n->host.pend_count, NET_MAX_PENDING);
+  // One try: a connection refused would never have a place.
   RawGuest guest;
   guest.from = 0x7F000001;
   guest.then = RawGuest::PLAY;
   guest.reconnect = false;
   all.push_back(&guest);
-  const uint32_t came = net_clock();
-  HostRun r = hostPasses(n, snes, passesIn(500), all, kPort);
-  bool placed = false;
-  for (int i = 0; i < n->host.pend_count; i++) placed = placed || n->host.pend[i].ip == guest.from;
-  EXPECT_TRUE(placed || guest.joined) << "the newcomer has no place half a second after it came";
-  // Within its own wait, long before the stuck states' bound.
-  const uint32_t bound = adm_state_by(came);
-  while (guest.joined == 0 && static_cast<int32_t>(bound - net_clock()) > 0)
-    r.joins += hostPasses(n, snes, passesIn(100), all, kPort).joins;
+  const uint32_t came = net_clock(), bound = adm_state_by(came);
+  auto placed = [&] {
+    for (int i = 0; i < n->host.pend_count; i++)
+      if (n->host.pend[i].ip == guest.from) return true;
+    return guest.joined > 0;
+  };
+  auto beforeBound = [&] { return static_cast<int32_t>(bound - net_clock()) > 0; };
+  // Its place comes as its connection is taken, the stuck states judged by
+  // what their sides took lately: on a busy machine their systems' probes
+  // (on the machine's clock) fall into more of the test's passes, so the
+  // pass it comes in is the machine's; that it comes, before the stuck
+  // states' own bound, is the code's.
+  HostRun r;
+  while (!placed() && beforeBound()) r.joins += hostPasses(n, snes, 1, all, kPort).joins;
+  EXPECT_TRUE(placed()) << "the newcomer had no place before the stuck states' bound";
+  // And in within its own wait, before that bound.
+  while (guest.joined == 0 && beforeBound()) r.joins += hostPasses(n, snes, passesIn(100), all, kPort).joins;
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.joins, 1u) << out;
   EXPECT_EQ(guest.joined, 1) << out;

@@ -98,8 +98,8 @@ std::string loggedEnd(const std::string& out) {
 }  // namespace
 
 // Each way a game ends, on the host (which hosts on) and on the guest (which
-// plays on alone): the title names the end in the log's words, or, where the
-// partner left in no words this build knows, as the earlier titles did.
+// plays on alone): the title names the end in the log's words, also where
+// the partner left in no words this build knows (a quit, a hang-up).
 TEST(TrueWords, AnEndsTitleSaysWhatItsLogSaysOnBothSides) {
   enum How { BYE, HANG_UP, SILENT, AWAY_THEN_HANG_UP, SILENCE_THEN_HANG_UP, SILENCE_INPUTS_HANG_UP, AWAY_THEN_BYE };
   struct Case {
@@ -111,9 +111,11 @@ TEST(TrueWords, AnEndsTitleSaysWhatItsLogSaysOnBothSides) {
     const char* title;   // the title's words, before " - hosting at ..." or " - continuing ..."
   } cases[] = {
       {"a goodbye without words", true, BYE, "", "partner left", "partner left"},
-      {"a goodbye without words", false, BYE, "", "partner left", "partner disconnected"},
-      {"a hang-up", true, HANG_UP, "", "partner closed the game", "partner left"},
-      {"a hang-up", false, HANG_UP, "", "partner closed the game", "partner disconnected"},
+      {"a goodbye without words", false, BYE, "", "partner left", "partner left"},
+      {"a goodbye whose words this build does not know", false, BYE, "Download the ROM at http://example.invalid/rom",
+       "partner left", "partner left"},
+      {"a hang-up", true, HANG_UP, "", "partner closed the game", "partner closed the game"},
+      {"a hang-up", false, HANG_UP, "", "partner closed the game", "partner closed the game"},
       {"the partner's drop", true, BYE, "player 2 dropped the game: no input came from it for 12 s",
        "player 2 dropped the game: no input came from it for 12 s",
        "player 2 dropped the game: no input came from it for 12 s"},
