@@ -10,22 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/command_run.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 
 namespace {
-
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
 
 // A figure of docs/developers.md's "Build time" table, in minutes: the
 // row that begins with row, in the column of 4 jobs (0) or 15 (1).

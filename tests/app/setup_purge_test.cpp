@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/command_run.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 #include "files.h"
@@ -28,20 +29,6 @@
 extern char** environ;
 
 namespace {
-
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
-  return out;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string realFolder(const char* tag) {
   std::string tmpl = tempTemplate(tag);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/command_run.h"
 #include "../support/shell_files.h"
 #include "../support/temp_dir.h"
 #include "files.h"
@@ -33,18 +34,6 @@ namespace {
 std::string tempDir(const char* tag) {
   std::string tmpl = tempTemplate(tag);
   return std::string(mkdtemp(tmpl.data())) + "/";
-}
-
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
 }
 
 std::string realPath(const std::string& p) {
@@ -120,8 +109,6 @@ std::string makeCheckout() {
             0);
   return co;
 }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The first build of the program as docs/developers.md measured it, in the
 // words setup, the README and docs/setup.md give it: its processor time

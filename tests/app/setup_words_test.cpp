@@ -14,24 +14,11 @@
 #include <cstring>
 #include <string>
 
+#include "../support/command_run.h"
 #include "../support/as_nobody.h"
 #include "../support/shell_files.h"
 
 namespace {
-
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // TEXT quoted for sh, as one word.
 std::string shellQuoted(const std::string& text) {
