@@ -537,10 +537,15 @@ bool partner_holds(NetLockstep* l, uint32_t now, NetDrop* kind, NetTold* told, N
 }
 
 // The pace window since the lockstep settled, and what ran in it once half of it has.
-NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
+// The pace window once the lockstep settled: the time since, NET_PACE_WINDOW_MS at most.
+uint32_t settled_window(const NetLockstep* l, uint32_t now) {
   const uint32_t since = now - l->lock_since_ms;
+  return since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
+}
+
+NetPaceFigures settled_rate(const NetLockstep* l, uint32_t now) {
   NetPaceFigures f{};
-  f.window = since > NET_SETTLE_MS ? std::min(since - NET_SETTLE_MS, NET_PACE_WINDOW_MS) : 0;
+  f.window = settled_window(l, now);
   return f.window >= NET_PACE_WINDOW_MS / 2 ? rate_in(l, now, f.window) : f;
 }
 
@@ -673,7 +678,7 @@ void exchange_pings(NetLockstep* l, uint32_t now) {
   // wait through this side's stop is this side's doing, whatever this side waited before or after
   // it: counted, those waits (on a far link, its way back waits a round trip or more) would make
   // the partner's wait read as one both sides waited through, a cut.
-  const uint32_t window = settled_rate(l, now).window;
+  const uint32_t window = settled_window(l, now);
   const NetPaceFigures r = rate_in(l, now, std::min(window, now - l->own_gap_ms));
   const uint32_t share = window ? std::min<uint32_t>(1000, static_cast<uint32_t>(uint64_t(r.waited) * 1000 / window)) : 0;
   l->pong_ms = now;
