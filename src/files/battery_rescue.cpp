@@ -752,10 +752,11 @@ std::string homeStep(Folders& f) {
 using namespace sram;
 
 void sramRemoveStaleRescues(Folders& f) {
-  if (homeFolder().empty() || homeFd(f) < 0) return;
+  const int home = homeFolder().empty() ? -1 : homeFd(f);
+  if (home < 0) return;
   for (int i = 1; i <= kRescueNames; i++) {
     const std::string name = rescueName(i), record = recordName(name);
-    if (loneRecord(homeFd(f), name) && removeOwnFileAt(homeFd(f), record.c_str()))
+    if (loneRecord(home, name) && removeOwnFileAt(home, record.c_str()))
       printf("%s: removed, the record of a rescue that is not there (a save or its removal was cut off)\n",
              printable((homeNow(f) + record).c_str()).c_str());
   }

@@ -229,11 +229,14 @@ bool writeBattery(Battery& b, Lock& k, const std::vector<uint8_t>& ram) {
   }
   if (plan.step == SramSaveStep::Unreadable)
     return saveToRescue(b, ram, becauseUnreadable(f, look.real.c_str(), look.unreadable));
-  // Only where the battery file's folder takes a file now: a place that
-  // refuses the write sends the saves to the rescue as they are.
-  const size_t slash = look.real.rfind('/');
-  const std::string place = slash == std::string::npos ? "." : look.real.substr(0, slash + 1);
-  if (faccessat(baseFd(f), place.c_str(), W_OK, AT_EACCESS) == 0) rescueTakesFirst(b, ram);
+  // Only where a rescue stands and the battery file's folder takes a file
+  // now: a place that refuses the write sends the saves to the rescue as
+  // they are.
+  if (!b.rescue.name.empty()) {
+    const size_t slash = look.real.rfind('/');
+    const std::string place = slash == std::string::npos ? "." : look.real.substr(0, slash + 1);
+    if (faccessat(baseFd(f), place.c_str(), W_OK, AT_EACCESS) == 0) rescueTakesFirst(b, ram);
+  }
   char bad[1320] = "";
   if (plan.aside && !moveAside(b, look.real.c_str(), plan, bad, sizeof bad)) {
     // Older saves than those played on from, with no name to keep them
