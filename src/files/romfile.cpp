@@ -179,7 +179,12 @@ int openRomAt(Folders& f, int dirFd, const char* name, std::string* why, std::st
     *why = std::string(strerror(errno)) + (theirs->empty() ? "" : ": " + *theirs);
     return -1;
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    *why = strerror(errno);
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
     *why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     close(fd);
     return -1;
