@@ -63,6 +63,7 @@ theirs_words() {
     checkout-lock) what="the lock of this checkout's build" ;;
     log) what="the build's log" ;;
     mark) what="the mark of a build begun" ;;
+    record) what="setup's record" ;;
     *) what=$2 ;;
   esac
   printf "it is %s's (%s), not %s\n" "$(owner_of "$1")" "$(kind_or_file "$1")" "$what"

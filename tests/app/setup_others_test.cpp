@@ -290,3 +290,24 @@ TEST(SetupOthers, SetupAndDepsGiveOneReasonWhySudoDoesNotLetAUserWithoutAName) {
   EXPECT_TRUE(has(deps, "Installing them needs root, and the user " + u + " is not allowed to use sudo here " + why + ". ")) << deps;
   for (const std::string& said : {setup, deps}) EXPECT_FALSE(has(said, "id: ")) << said;
 }
+
+// Another user's record at setup's name in a folder that was there before
+// the install: it records nothing of this setup's, and the uninstall changes
+// nothing there, naming whose it is.
+TEST(SetupOthers, AnotherUsersRecordInAFolderThatWasThereIsLeftAtTheUninstall) {
+  if (!othersCanBeMade()) GTEST_SKIP() << "root, the user nobody, setpriv, git and flock are needed to put another user's things there";
+  Checkout k;
+  const std::string prefix = k.home + "games/", record = prefix + "qvz3.installed";
+  ASSERT_TRUE(ran("mkdir -p '" + prefix + "'"));
+  int status = -1;
+  std::string out = k.setup("--prefix '" + prefix + "'", &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_TRUE(ran("cd '" + prefix + "' && cp qvz3.installed theirs && rm qvz3.installed && mv theirs qvz3.installed && chown nobody qvz3.installed"));
+  const std::string before = at(record);
+  out = k.setup("--uninstall --prefix '" + prefix + "'", &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(at(record), before) << out;
+  EXPECT_TRUE(has(out, record + ": it is nobody's (a file), not setup's record. To uninstall the game there, rename or remove " +
+                           record + ", or have nobody do so")) << out;
+  EXPECT_TRUE(exists(prefix + "qvz3")) << out;
+}
