@@ -1,7 +1,8 @@
 # Sourced by scripts/setup, scripts/deps and scripts/test (bash): who runs
 # them, whose a thing at a name is, the one wording of another user's thing
-# at a name they use, the one way they open a lock file, and why sudo does
-# not let this user install packages. Each of these is said here alone.
+# at a name they use, the one way they open a lock file, why sudo does not
+# let this user install packages, and whether the run a checkout's build
+# lock names has ended. Each of these is said here alone.
 
 # The user a number names: the passwd file's name for it, else "the user
 # N" (id prints the number alone, and fails, where it has no name: the
@@ -113,4 +114,26 @@ sudo_refusal() {
     *) [[ " $(id -nG 2>/dev/null) " =~ \ (sudo|admin|wheel)\  ]] ||
       echo "sudo asks for a password first, and $me is in none of the groups it lets install packages: sudo, admin, wheel" ;;
   esac
+}
+
+# When a process that still runs started (in the system's clock ticks since
+# it booted), from the 22nd field of its stat; the second field, the
+# program's name in brackets, may hold blanks and brackets itself. One that
+# has ended fails, though its parent has not reaped it yet: its entry
+# lingers until then, in the state Z (or X), its files closed and its locks
+# let go.
+started_at() {
+  local stat fields
+  { IFS= read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
+  read -r -a fields <<<"${stat##*) }"
+  case "${fields[0]-}" in Z | X | '') return 1 ;; esac
+  [ -n "${fields[19]-}" ] || return 1
+  printf '%s\n' "${fields[19]}"
+}
+# Whether the setup or test run the lock LOCK names has ended (the lock is
+# then held by the build it left running); not when the lock names none.
+holder_gone() {
+  local id
+  id=$(sed -n 2p -- "$1" 2>/dev/null) && [[ $id =~ ^[0-9]+-[0-9]+$ ]] &&
+    [ "${id%-*}-$(started_at "${id%-*}" || true)" != "$id" ]
 }
